@@ -1,0 +1,143 @@
+// Member definitions of PArray<T>: element access with growth in whole blocks,
+// and copy/move of runs of elements through one bounded heap buffer. Every
+// size and offset is 32-bit, as the host's long is; the store is reached only
+// through VMAccess so that it may page.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "../host/Korva.h"
+
+template <class T>
+T& PArray<T>::operator[](std::int32_t i) {
+    if (i < 0) i = 0;
+    ensureCapacity(i);
+    return *reinterpret_cast<T*>(store.data + static_cast<std::uint32_t>(i) * sizeof(T));
+}
+
+template <class T>
+int PArray<T>::ensureCapacity(std::int32_t i) {
+    const std::uint32_t need = (static_cast<std::uint32_t>(i) + 1u) * static_cast<std::uint32_t>(sizeof(T));
+    // An array without a block has no growth step; growing it would never end.
+    while (store.blockBytes != 0 && need >= store.allocatedBytes - store.blockBytes) {
+        // Stop before the 32-bit size wraps; wrapping would shrink the store.
+        if (store.allocatedBytes > UINT32_MAX - store.blockBytes) break;
+        store.allocatedBytes = store.allocatedBytes + store.blockBytes;
+        store.reallocate(store.allocatedBytes);
+    }
+    return 0;
+}
+
+template <class T>
+int PArray<T>::reloadBlock() {
+    const std::uint32_t offset = static_cast<std::uint32_t>(store.blockStart) * sizeof(T);
+    return store.getBlock(store.blockBuffer, static_cast<std::int32_t>(offset),
+                          static_cast<std::int32_t>(store.blockBytes));
+}
+
+namespace parray_detail {
+
+// 32-bit sum that wraps as the host's arithmetic does, instead of overflowing.
+inline std::int32_t add32(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+// Moves one chunk through buf; a chunk that could not be read is not written.
+inline void moveChunk(VMAccess& store, void* buf, std::uint32_t from, std::uint32_t to, std::uint32_t length,
+                      bool readEmpty) {
+    if (length == 0 && !readEmpty) return;
+    int code = store.getBlock(buf, static_cast<std::int32_t>(from), static_cast<std::int32_t>(length));
+    if (code != 0) {
+        store.abort(code);
+        return;
+    }
+    if (length == 0) return;
+    code = store.saveBlock(buf, static_cast<std::int32_t>(to), static_cast<std::int32_t>(length));
+    if (code != 0) store.abort(code);
+}
+
+}  // namespace parray_detail
+
+template <class T>
+int PArray<T>::copy(std::int32_t dest, std::int32_t src, std::int32_t count, int kb) {
+    if (kb < 1 || count < 0) return -1;
+    ensureCapacity(parray_detail::add32(dest, count));
+    ensureCapacity(src);
+    if (count == 0) return 0;
+
+    const std::uint32_t B = static_cast<std::uint32_t>(kb) * 1024u;
+    void* buf = std::malloc(B);
+    if (buf == nullptr) return -1;
+
+    const std::uint32_t S = sizeof(T);
+    const std::uint32_t total = static_cast<std::uint32_t>(count) * S;
+    const std::uint32_t n = total / B;
+    const std::uint32_t srcByte = static_cast<std::uint32_t>(src) * S;
+    // May wrap: it is added modulo 2^32, which moves the offset down as well as up.
+    const std::uint32_t shift = (static_cast<std::uint32_t>(dest) - static_cast<std::uint32_t>(src)) * S;
+
+    // Onto a lower, overlapping position a back-to-front copy would overwrite
+    // source bytes before reading them once the run exceeds one buffer.
+    const bool forward = dest < src && std::int64_t{src} - dest < count && total > B;
+    for (std::uint32_t c = 0; c <= n; ++c) {
+        std::uint32_t offset, length;
+        if (forward) {
+            offset = srcByte + c * B;
+            length = c < n ? B : total % B;
+        } else if (c < n) {
+            offset = srcByte + total - (c + 1) * B;
+            length = B;
+        } else {
+            offset = srcByte;
+            length = total % B;
+        }
+        parray_detail::moveChunk(store, buf, offset, offset + shift, length, true);
+    }
+    std::free(buf);
+
+    const int code = reloadBlock();
+    if (code != 0) store.abort(code);
+    return 0;
+}
+
+template <class T>
+int PArray<T>::moveRange(std::int32_t dest, std::int32_t start, std::int32_t end, int kb) {
+    if (kb < 1 || start > end) return -1;
+    if (end == 0) return 0;
+    ensureCapacity(parray_detail::add32(parray_detail::add32(dest, -start), end));
+    ensureCapacity(start);
+
+    const std::uint32_t B = static_cast<std::uint32_t>(kb) * 1024u;
+    void* buf = std::malloc(B);
+    if (buf == nullptr) return -1;
+
+    const std::uint32_t S = sizeof(T);
+    const std::uint32_t startByte = static_cast<std::uint32_t>(start) * S;
+    const std::uint32_t endByte = static_cast<std::uint32_t>(end) * S;
+    const std::uint32_t total = endByte - startByte;
+    const std::uint32_t n = total / B;
+
+    if (dest > start) {
+        const std::uint32_t shift = (static_cast<std::uint32_t>(dest) - static_cast<std::uint32_t>(start)) * S;
+        for (std::uint32_t c = 0; shift > 0 && c <= n; ++c) {
+            const std::uint32_t length = c < n ? B : total % B;
+            const std::uint32_t offset = c < n ? endByte - (c + 1) * B : startByte;
+            parray_detail::moveChunk(store, buf, offset, offset + shift, length, false);
+        }
+    } else {
+        const std::uint32_t shift = (static_cast<std::uint32_t>(start) - static_cast<std::uint32_t>(dest)) * S;
+        for (std::uint32_t c = 0; shift > 0 && start != end && c <= n; ++c) {
+            const std::uint32_t length = c < n ? B : total % B;
+            const std::uint32_t offset = c < n ? startByte + c * B : endByte - length;
+            parray_detail::moveChunk(store, buf, offset, offset - shift, length, false);
+        }
+    }
+    std::free(buf);
+
+    if (static_cast<std::uint32_t>(store.cachedCount) * S != 0) {
+        const int code = reloadBlock();
+        if (code != 0) store.abort(code);
+    }
+    return 0;
+}

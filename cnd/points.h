@@ -1,0 +1,28 @@
+// Small helpers over the host's point arrays. Indices go through the paged
+// element access, so a negative index reaches point 0 and a large one grows
+// the arrays; coordinates are read afresh at every call.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "../arrays/parray.h"
+#include "../host/Tamlet.h"
+
+// point dst := point src (both coordinates).
+inline void copyPoint(std::int32_t dst, std::int32_t src) {
+    const float x = vm_xcoord[src];
+    const float y = vm_ycoord[src];
+    vm_xcoord[dst] = x;
+    vm_ycoord[dst] = y;
+}
+
+// Distance between points i and j, in double from the stored floats.
+inline double pointDistance(std::int32_t i, std::int32_t j) {
+    const double dx = static_cast<double>(vm_xcoord[j]) - static_cast<double>(vm_xcoord[i]);
+    const double dy = static_cast<double>(vm_ycoord[j]) - static_cast<double>(vm_ycoord[i]);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The open segment's index: segments below it are closed.
+inline int openSegment() { return getVMSegmentCount(); }

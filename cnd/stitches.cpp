@@ -1,0 +1,142 @@
+// Stitch dispatch, plain points and corner marks. A single corner mark sets
+// the run stitch length from its distance to the point before it and then
+// disappears; two or more stay in a segment flagged with cornerMark 1.
+#include "stitches.h"
+
+#include "../arrays/parray.h"
+#include "../host/Drevan.h"
+#include "../host/Tamlet.h"
+#include "numeric.h"
+#include "points.h"
+#include "segments.h"
+
+namespace {
+
+// A run or default segment takes at most this many plain points.
+constexpr int kMaxPlainCount = 3995;
+constexpr double kSixth = 0.16666666666666666;
+constexpr int kDefaultRunLength = 38;
+
+bool isRunOrDefault(int type) { return type == kTypeDefault || type == kTypeDefault8 || type == kTypeRun; }
+
+// The run and default rule; n is pointCount when the handler started.
+void plainInRunOrDefault(CndReadState* state, std::int32_t n) {
+    const int s = openSegment();
+    if (state->cornerMarkCount == 1 && n > 1) {
+        // The plain point settles a single corner mark: a sixth of the mark's
+        // distance from the point before it becomes the run stitch length.
+        const double d = pointDistance(n - 3, n - 2);
+        newfd = truncToInt32(d * kSixth);
+        if (newfd == 0) newfd = kDefaultRunLength;
+        copyPoint(n - 2, n - 1);
+        // A mark stored as point 0 has no point before it: the plain point alone remains.
+        vm_sgmt1[s].count = n > 2 ? 2 : 1;
+        vm_sgmt3[s].cornerMark = 0;
+        state->pointCount = n - 1;
+    } else if (vm_sgmt3[s].cornerMark != 1 && vm_sgmt1[s].count <= kMaxPlainCount) {
+        vm_sgmt1[s].count = static_cast<std::int16_t>(vm_sgmt1[s].count + 1);
+    } else {
+        if (vm_sgmt3[s].cornerMark == 1 && (state->cornerMarkCount & 1) != 0) {
+            // Keep an even number of marks: the plain point replaces the last.
+            copyPoint(n - 2, n - 1);
+            state->pointCount = n - 1;
+            vm_sgmt1[s].count = static_cast<std::int16_t>(vm_sgmt1[s].count - 1);
+            state->cornerMarkCount -= 1;
+        }
+        closeSegment(state->runFlag, state->pointCount, state->defaultType, state);
+        const int s2 = openSegment();
+        if (s2 > 0 && vm_sgmt3[s2 - 1].cornerMark == 1) {
+            vm_sgmt1[s2].count = 2;
+            vm_sgmt3[s2].first -= 2;
+        } else {
+            vm_sgmt1[s2].count = 1;
+            vm_sgmt3[s2].first -= 1;
+        }
+    }
+    state->cornerMarkCount = 0;
+    vm_sgmt1[openSegment()].runStitchLength = static_cast<std::uint8_t>(newfd);
+}
+
+// A plain point after a segment of another kind opens a new segment that
+// continues from the last point of the one it ends.
+void plainStartsSegment(CndReadState* state, std::int32_t n) {
+    state->cornerMarkCount = 0;
+    closeSegment(state->runFlag, n - 1, state->defaultType, state);
+    const int s = openSegment();
+    vm_sgmt1[s].count = 1;
+    if (vm_sgmt3[s].first > 1) {
+        vm_sgmt1[s].count = 2;
+        vm_sgmt3[s].first -= 1;
+    }
+}
+
+void cornerMark(CndReadState* state, std::int32_t n) {
+    if (state->cornerMarkCount != 0) {
+        const int s = openSegment();
+        vm_sgmt3[s].cornerMark = 1;
+        vm_sgmt1[s].count = static_cast<std::int16_t>(vm_sgmt1[s].count + 1);
+    } else if (n > 1) {
+        // Restart at the point before the mark, which holds it and the mark.
+        closeSegment(state->runFlag, n - 2, state->defaultType, state);
+        vm_sgmt1[openSegment()].count = 2;
+    }
+    state->cornerMarkCount += 1;
+}
+
+}  // namespace
+
+void handlePlainPoint(CndReadState* state) {
+    const std::int32_t n = state->pointCount;
+    const int type = vm_sgmt1[openSegment()].type;
+    if (type != kTypeFill) state->edgeState = 0;
+    if (isRunOrDefault(type))
+        plainInRunOrDefault(state, n);
+    else if (type != kTypeFill)
+        plainStartsSegment(state, n);
+}
+
+int handleCornerPoint(CndReadState* state) {
+    int r = 0;
+    switch (vm_sgmt1[openSegment()].type) {
+    case kTypeColumn:
+    case kTypeColumnCorner:
+    case kTypeColumnV1:
+    case kTypeColumnCornerV1:
+    case kTypeFill:
+        break;  // columns and fills take corner points their own way
+    default:
+        cornerMark(state, state->pointCount);
+        break;
+    }
+    state->edgeState = 0;
+    return r;
+}
+
+int dispatchStitch(const unsigned char* rec, CndPatternState* pattern, CndReadState* state) {
+    int kind = rec[0] & 7;
+    if (kind == kKindWithdrawn) {
+        state->pointCount -= 1;
+        return 0;
+    }
+    if (kind != kKindPattern) pattern->threePoint = 0;
+
+    const int type = vm_sgmt1[openSegment()].type;
+    if (state->cornersTaken < 4 && kind == kKindColumn && type == kTypeFill)
+        kind = kKindPlain;
+    else if (kind == kKindCorner && type == kTypeRun)
+        kind = kKindPlain;
+
+    int r = 0;
+    switch (kind) {
+    case kKindPlain:
+        handlePlainPoint(state);
+        break;
+    case kKindCorner:
+        r = handleCornerPoint(state);
+        break;
+    default:
+        break;  // kinds 5 and 6 have no handler: the point stays, uncounted
+    }
+    state->lastKind = kind;
+    return r;
+}

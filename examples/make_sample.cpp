@@ -1,0 +1,38 @@
+// Writes examples/sample.cnd, a small design made with the tests' CND
+// builder: build/make-sample examples/sample.cnd
+#include <cstdio>
+#include <vector>
+
+#include "support/cndbuilder.h"
+
+using namespace cndtest;
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make-sample OUTPUT\n");
+        return 2;
+    }
+    std::vector<Record> recs;
+    // A zig-zag run of plain stitches.
+    for (int i = 0; i <= 20; ++i) recs.push_back(plain(i * 60, (i % 2) * 120));
+    // A single corner mark: a sixth of its 600-unit step becomes the run stitch length.
+    recs.push_back(corner(1800, 120));
+    recs.push_back(plain(1800, 720));
+    // Two corner marks that stay in their segment.
+    recs.push_back(plain(1800, 900));
+    recs.push_back(corner(1500, 900));
+    recs.push_back(corner(1200, 1200));
+    recs.push_back(plain(900, 1200));
+    recs.push_back(plain(600, 900));
+    try {
+        const std::string bytes = encode(recs);
+        std::FILE* f = std::fopen(argv[1], "wb");
+        if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+            std::perror(argv[1]);
+            return 1;
+        }
+    } catch (...) {
+        return 1;
+    }
+    return 0;
+}

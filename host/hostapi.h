@@ -1,0 +1,15 @@
+// Linkage of the host's libraries as this library sees them: everything the
+// host exports is imported here, and nothing of ours leaks out by default.
+#pragma once
+
+#if defined(_WIN32)
+#  if defined(TROVEK_BUILDING_HOST)
+#    define HOST_API __declspec(dllexport)
+#  else
+#    define HOST_API __declspec(dllimport)
+#  endif
+#  define TROVEK_EXPORT __declspec(dllexport)
+#else
+#  define HOST_API __attribute__((visibility("default")))
+#  define TROVEK_EXPORT __attribute__((visibility("default")))
+#endif

@@ -1,0 +1,127 @@
+// The host's paged arrays: the seven array globals, the store operations of
+// VMAccess (whole storage in one heap block, bounds-checked block copies) and
+// the host's own PArray<float>, built from our member definitions.
+#include <cstdlib>
+
+#include "../arrays/parray_impl.h"
+#include "../host/Tamlet.h"
+#include "internal.h"
+
+template class HOST_API PArray<float>;
+
+HOST_API PArray<zixstc1> vm_sgmt1;
+HOST_API PArray<zixstc2> vm_sgmt2;
+HOST_API PArray<zixstc3> vm_sgmt3;
+HOST_API PArray<zixstc4> vm_sgmt4;
+HOST_API PArray<float> vm_xcoord;
+HOST_API PArray<float> vm_ycoord;
+HOST_API PArray<char> vm_linetype;
+
+namespace {
+
+constexpr std::uint32_t kBlockBytes = 4096;
+constexpr std::uint32_t kStartBytes = 8192;
+constexpr int kBoundsError = 7;
+constexpr int kUnknownStore = 8;
+constexpr int kNoMemory = 9;
+
+// allocatedBytes is raised by the caller before reallocate, so the size of
+// the storage actually held is kept here.
+struct StoreInfo {
+    VMAccess* store;
+    const char* name;
+    std::uint32_t held;
+};
+
+StoreInfo stores[] = {
+    {&vm_sgmt1.store, "vm_sgmt1", 0},   {&vm_sgmt2.store, "vm_sgmt2", 0},     {&vm_sgmt3.store, "vm_sgmt3", 0},
+    {&vm_sgmt4.store, "vm_sgmt4", 0},   {&vm_xcoord.store, "vm_xcoord", 0},   {&vm_ycoord.store, "vm_ycoord", 0},
+    {&vm_linetype.store, "vm_linetype", 0},
+};
+
+StoreInfo* infoOf(const VMAccess* store) {
+    for (StoreInfo& s : stores)
+        if (s.store == store) return &s;
+    return nullptr;
+}
+
+const char* nameOf(const VMAccess* store) {
+    const StoreInfo* s = infoOf(store);
+    return s != nullptr ? s->name : "";
+}
+
+// 0 when [offset, offset + length) lies in the store and buffer can take it.
+int checkRange(const VMAccess* store, const void* buffer, std::int32_t offset, std::int32_t length) {
+    if (offset < 0 || length < 0) return kBoundsError;
+    if (length == 0) return 0;
+    if (buffer == nullptr || store->data == nullptr) return kBoundsError;
+    if (std::int64_t{offset} + length > std::int64_t{standin::detail::storeLimit(store)}) return kBoundsError;
+    return 0;
+}
+
+struct LoadTimeSetUp {
+    LoadTimeSetUp() { standin::detail::setUpArrays(); }
+} loadTimeSetUp;
+
+}  // namespace
+
+namespace standin::detail {
+
+void setUpArrays() {
+    for (StoreInfo& s : stores) {
+        std::free(s.store->data);
+        std::free(s.store->blockBuffer);
+        s.store->data = static_cast<std::uint8_t*>(std::calloc(kStartBytes, 1));
+        s.store->blockBuffer = static_cast<std::uint8_t*>(std::calloc(kBlockBytes, 1));
+        s.held = s.store->data != nullptr ? kStartBytes : 0;
+        s.store->allocatedBytes = kStartBytes;
+        s.store->cachedCount = 0;
+        s.store->hostWord6 = 0;
+        s.store->blockStart = 0;
+        s.store->blockBytes = kBlockBytes;
+    }
+    vm_sgmt1.hostWord1 = vm_sgmt2.hostWord1 = vm_sgmt3.hostWord1 = vm_sgmt4.hostWord1 = 0;
+    vm_xcoord.hostWord1 = vm_ycoord.hostWord1 = vm_linetype.hostWord1 = 0;
+}
+
+std::uint32_t storeLimit(const VMAccess* store) {
+    if (store->data == nullptr) return 0;
+    const StoreInfo* s = infoOf(store);
+    if (s == nullptr) return store->allocatedBytes;
+    return store->allocatedBytes < s->held ? store->allocatedBytes : s->held;
+}
+
+}  // namespace standin::detail
+
+int VMAccess::getBlock(void* buffer, std::int32_t offset, std::int32_t length) {
+    standin::detail::record("getBlock", {offset, length}, {}, nameOf(this));
+    int code = 0;
+    if (standin::detail::injected(standin::Fault::getBlock, &code)) return code;
+    if ((code = checkRange(this, buffer, offset, length)) != 0) return code;
+    if (length > 0) std::memmove(buffer, data + offset, static_cast<std::size_t>(length));
+    return 0;
+}
+
+int VMAccess::saveBlock(void* buffer, std::int32_t offset, std::int32_t length) {
+    standin::detail::record("saveBlock", {offset, length}, {}, nameOf(this));
+    int code = 0;
+    if (standin::detail::injected(standin::Fault::saveBlock, &code)) return code;
+    if ((code = checkRange(this, buffer, offset, length)) != 0) return code;
+    if (length > 0) std::memmove(data + offset, buffer, static_cast<std::size_t>(length));
+    return 0;
+}
+
+int VMAccess::reallocate(std::uint32_t size) {
+    standin::detail::record("reallocate", {size}, {}, nameOf(this));
+    // Only our own arrays: for any other store the size held is unknown.
+    StoreInfo* s = infoOf(this);
+    if (s == nullptr) return kUnknownStore;
+    void* grown = std::realloc(data, size != 0 ? size : 1);
+    if (grown == nullptr) return kNoMemory;
+    data = static_cast<std::uint8_t*>(grown);
+    if (size > s->held) std::memset(data + s->held, 0, size - s->held);
+    s->held = size;
+    return 0;
+}
+
+void VMAccess::abort(int code) { standin::detail::record("abort", {code}, {}, nameOf(this)); }

@@ -1,0 +1,54 @@
+// Test controls of the stand-in host: a record of every host call, failure
+// injection at a chosen call, and a reset to the starting state. Only tests
+// and the trovek-convert command use these; the converter never sees them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../host/hostapi.h"
+
+namespace standin {
+
+// The stitch settings as tatstore saw them.
+struct SettingsSnapshot {
+    int gpull, newdens, newfd, wcolor, wcol, gnoffset;
+    std::uint8_t gstlength, ggroup, gundtype, gundline;
+    std::uint8_t goffset[8];
+};
+
+// One host call: its name, its integer and real arguments in order, and the
+// text argument where there is one (error's text, savzix's path).
+struct Call {
+    std::string name;
+    std::vector<long long> ints;
+    std::vector<double> reals;
+    std::string text;
+    bool hasText = false;
+    SettingsSnapshot settings{};  // tatstore only
+};
+
+// Host operations whose failure a test can inject.
+enum class Fault { addpoint1, ssegment, reviewZ, savzix, getBlock, saveBlock, blockAlloc };
+
+// Back to the starting state: globals 0, segment count 0, every array
+// zero-filled with blockBytes 4096 and allocatedBytes 8192, no faults, empty log.
+HOST_API void reset();
+
+// Every host call since the last reset or clearCalls, oldest first.
+HOST_API const std::vector<Call>& calls();
+HOST_API void clearCalls();
+// The calls named name, in order.
+HOST_API std::vector<Call> callsNamed(const std::string& name);
+
+// The nth call (1-based, counted from now) of the operation returns code
+// instead of doing its work; for blockAlloc the allocation returns null.
+HOST_API void failAt(Fault op, int nth, int code);
+HOST_API void clearFaults();
+
+// Called for every error report, after it is recorded (the command prints them).
+HOST_API void onError(std::function<void(int code, const char* text)> sink);
+
+}  // namespace standin

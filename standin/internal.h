@@ -1,0 +1,50 @@
+// Shared plumbing of the stand-in host's sources: the call log, injected
+// faults, and side-effect-free reads of the paged arrays. Not installed; only
+// the stand-in's own .cpp files include it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+
+#include "../host/Korva.h"
+#include "control.h"
+
+namespace standin::detail {
+
+// Appends a call to the log; never throws (a call that cannot be stored is dropped).
+void record(const char* name, std::initializer_list<long long> ints, std::initializer_list<double> reals = {},
+            const char* text = nullptr);
+// Appends a prepared call; never throws.
+void record(Call&& call);
+
+// Hands an error report to the sink set by onError, if any; never throws.
+void callErrorSink(int code, const char* text);
+
+// True when an armed fault of op fires on this call; *code gets its code.
+bool injected(Fault op, int* code);
+
+// (Re)creates every array zero-filled: 8192 bytes of store, a 4096-byte block.
+void setUpArrays();
+// Zeroes every host global and the segment count.
+void zeroGlobals();
+
+// Bytes of the store that may be read or written: within both allocatedBytes
+// and the storage actually held.
+std::uint32_t storeLimit(const VMAccess* store);
+
+// Element i of a, read without growing the array: elements beyond the store
+// read as zero (what growth would give), a negative index as element 0.
+template <class T>
+T elementAt(const PArray<T>& a, long long i) {
+    T value;
+    std::memset(&value, 0, sizeof value);
+    if (i < 0) i = 0;
+    const unsigned long long end = (static_cast<unsigned long long>(i) + 1) * sizeof(T);
+    if (a.store.data != nullptr && end <= storeLimit(&a.store))
+        std::memcpy(&value, a.store.data + static_cast<std::size_t>(i) * sizeof(T), sizeof(T));
+    return value;
+}
+
+}  // namespace standin::detail
