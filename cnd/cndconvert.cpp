@@ -38,9 +38,9 @@ bool readRecord(std::FILE* file, unsigned char* rec) { return std::fread(rec, kR
 // The optional 'A' header, then the leading all-zero records, are skipped.
 void skipPreamble(std::FILE* file) {
     unsigned char header[kHeaderBytes] = {};
-    if (std::fread(header, kHeaderBytes, 1, file) != 1) {
-        // A short header is no error; what was read still decides.
-    }
+    // Read byte-wise so that a short header still holds the bytes read: a
+    // short file is no error, and its first byte still decides.
+    (void)std::fread(header, 1, kHeaderBytes, file);
     if (header[0] != 'A') std::fseek(file, 0, SEEK_SET);
 
     unsigned char rec[kRecordBytes];
