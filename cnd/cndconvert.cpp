@@ -10,6 +10,8 @@
 #include "../host/Korvex.h"
 #include "../host/Tamlet.h"
 #include "cndstate.h"
+#include "fillsettings.h"
+#include "functions.h"
 #include "header.h"
 #include "runcheck.h"
 #include "segments.h"
@@ -63,17 +65,13 @@ void storePoint(const unsigned char* rec, CndReadState* state) {
     state->pointCount = p + 1;
 }
 
-// The point limits; a record that hits one is neither stored nor handled.
-bool withinLimits(const CndReadState* state) {
-    if (vm_sgmt1[getVMSegmentCount()].count + 1 >= kSegmentPointLimit) {
-        error(2004, 50, 5, kSegmentPointLimit, 0, nullptr);
-        return false;
-    }
-    if (state->pointCount + 1 >= kTotalPointLimit) {
-        error(2005, 50, 5, kTotalPointLimit, 0, nullptr);
-        return false;
-    }
-    return true;
+// After function 6 the next five stitch records are run stitches; the sixth
+// begins a default segment before its own point is stored.
+void advanceRunCountdown(CndReadState* state) {
+    if (state->runCountdown > 5)
+        endShortRun(state);
+    else if (state->runCountdown >= 1)
+        state->runCountdown += 1;
 }
 
 // The record loop: 0 at the end of the file, else the code that ended it.
@@ -105,11 +103,25 @@ int finishDesign(const CndReadState* state, char* outPath) {
 
 }  // namespace
 
+bool withinPointLimits(const CndReadState* state) {
+    if (vm_sgmt1[getVMSegmentCount()].count + 1 >= kSegmentPointLimit) {
+        error(2004, 50, 5, kSegmentPointLimit, 0, nullptr);
+        return false;
+    }
+    if (state->pointCount + 1 >= kTotalPointLimit) {
+        error(2005, 50, 5, kTotalPointLimit, 0, nullptr);
+        return false;
+    }
+    return true;
+}
+
 int handleRecord(const unsigned char* rec, CndPatternState* pattern, CndReadState* state) {
     const int kind = rec[0] & 7;
-    if (kind == kKindFunction) return 0;  // function records store no point
+    if (kind == kKindFunction) return decodeFunction(rec, pattern, state);
 
-    if (!withinLimits(state)) return -1;
+    flushOffsets(state);
+    advanceRunCountdown(state);
+    if (!withinPointLimits(state)) return -1;
     if (state->breakPending != 0) {
         closeSegment(state->runFlag, state->pointCount, state->defaultType, state);
         state->breakPending = 0;
