@@ -13,6 +13,7 @@
 #include "fillsettings.h"
 #include "functions.h"
 #include "header.h"
+#include "points.h"
 #include "runcheck.h"
 #include "segments.h"
 #include "stitches.h"
@@ -58,11 +59,7 @@ void skipPreamble(std::FILE* file) {
 void storePoint(const unsigned char* rec, CndReadState* state) {
     float x, y;
     decodeStitchPoint(rec, &x, &y);
-    const std::int32_t p = state->pointCount;
-    vm_xcoord[p] = x;
-    vm_ycoord[p] = y;
-    vm_linetype[p] = 0;
-    state->pointCount = p + 1;
+    appendPoint(x, y, state);
 }
 
 // After function 6 the next five stitch records are run stitches; the sixth

@@ -148,12 +148,8 @@ int originStitch(CndReadState* state) {
     const int s = openSegment();
     vm_sgmt1[s].type = kTypeRun;
     if (!withinPointLimits(state)) return -1;
-    const std::int32_t p = state->pointCount;
-    vm_xcoord[p] = 0.0f;
-    vm_ycoord[p] = 0.0f;
-    vm_linetype[p] = 0;
+    appendPoint(0.0f, 0.0f, state);
     vm_sgmt1[s].count = static_cast<std::int16_t>(vm_sgmt1[s].count + 1);
-    state->pointCount = p + 1;
     return 0;
 }
 
