@@ -20,18 +20,21 @@ namespace cndtest {
 using Snapshot = std::map<std::string, long long>;
 using Changes = std::vector<std::pair<std::string, long long>>;
 
+// Packed record fields are read by value: no reference may bind to them.
+inline long long field(long long v) { return v; }
+
 inline Snapshot snapshot(const CndPatternState& pattern, const CndReadState& state) {
     const int s = getVMSegmentCount();
     Snapshot m = {
         {"segment", s},
-        {"type", vm_sgmt1[s].type},
-        {"count", vm_sgmt1[s].count},
-        {"first", vm_sgmt3[s].first},
-        {"cornerMark", vm_sgmt3[s].cornerMark},
-        {"runStitchLength", vm_sgmt1[s].runStitchLength},
-        {"flags", vm_sgmt1[s].flags},
-        {"group", vm_sgmt1[s].group},
-        {"colour", vm_sgmt1[s].colour},
+        {"type", field(vm_sgmt1[s].type)},
+        {"count", field(vm_sgmt1[s].count)},
+        {"first", field(vm_sgmt3[s].first)},
+        {"cornerMark", field(vm_sgmt3[s].cornerMark)},
+        {"runStitchLength", field(vm_sgmt1[s].runStitchLength)},
+        {"flags", field(vm_sgmt1[s].flags)},
+        {"group", field(vm_sgmt1[s].group)},
+        {"colour", field(vm_sgmt1[s].colour)},
         {"breakPending", state.breakPending},
         {"runFlag", state.runFlag},
         {"defaultType", state.defaultType},
