@@ -10,7 +10,10 @@
 #include "../host/Korvex.h"
 #include "../host/Tamlet.h"
 #include "cndstate.h"
+#include "fillsettings.h"
+#include "functions.h"
 #include "header.h"
+#include "points.h"
 #include "runcheck.h"
 #include "segments.h"
 #include "stitches.h"
@@ -56,24 +59,16 @@ void skipPreamble(std::FILE* file) {
 void storePoint(const unsigned char* rec, CndReadState* state) {
     float x, y;
     decodeStitchPoint(rec, &x, &y);
-    const std::int32_t p = state->pointCount;
-    vm_xcoord[p] = x;
-    vm_ycoord[p] = y;
-    vm_linetype[p] = 0;
-    state->pointCount = p + 1;
+    appendPoint(x, y, state);
 }
 
-// The point limits; a record that hits one is neither stored nor handled.
-bool withinLimits(const CndReadState* state) {
-    if (vm_sgmt1[getVMSegmentCount()].count + 1 >= kSegmentPointLimit) {
-        error(2004, 50, 5, kSegmentPointLimit, 0, nullptr);
-        return false;
-    }
-    if (state->pointCount + 1 >= kTotalPointLimit) {
-        error(2005, 50, 5, kTotalPointLimit, 0, nullptr);
-        return false;
-    }
-    return true;
+// After function 6 the next five stitch records are run stitches; the sixth
+// begins a default segment before its own point is stored.
+void advanceRunCountdown(CndReadState* state) {
+    if (state->runCountdown > 5)
+        endShortRun(state);
+    else if (state->runCountdown >= 1)
+        state->runCountdown += 1;
 }
 
 // The record loop: 0 at the end of the file, else the code that ended it.
@@ -105,11 +100,25 @@ int finishDesign(const CndReadState* state, char* outPath) {
 
 }  // namespace
 
+bool withinPointLimits(const CndReadState* state) {
+    if (vm_sgmt1[getVMSegmentCount()].count + 1 >= kSegmentPointLimit) {
+        error(2004, 50, 5, kSegmentPointLimit, 0, nullptr);
+        return false;
+    }
+    if (state->pointCount + 1 >= kTotalPointLimit) {
+        error(2005, 50, 5, kTotalPointLimit, 0, nullptr);
+        return false;
+    }
+    return true;
+}
+
 int handleRecord(const unsigned char* rec, CndPatternState* pattern, CndReadState* state) {
     const int kind = rec[0] & 7;
-    if (kind == kKindFunction) return 0;  // function records store no point
+    if (kind == kKindFunction) return decodeFunction(rec, pattern, state);
 
-    if (!withinLimits(state)) return -1;
+    flushOffsets(state);
+    advanceRunCountdown(state);
+    if (!withinPointLimits(state)) return -1;
     if (state->breakPending != 0) {
         closeSegment(state->runFlag, state->pointCount, state->defaultType, state);
         state->breakPending = 0;

@@ -25,10 +25,15 @@ int convertCndFile(const char* inPath, char* outPath);
 class CndPatternState;
 class CndReadState;
 
-// One record of the loop: a function record is decoded; a stitch record is
-// tested against the point limits, closes a pending segment, is stored and
-// dispatched. 0 to go on; -1 at a point limit (reported); else a handler's code.
+// One record of the loop: a function record is decoded; a stitch record
+// flushes pending offsets, advances a short run, is tested against the point
+// limits, closes a pending segment, is stored and dispatched. 0 to go on; -1
+// at a point limit (reported); else a handler's code.
 int handleRecord(const unsigned char* rec, CndPatternState* pattern, CndReadState* state);
+
+// True when one more point fits the open segment (below 4000) and the design
+// (below 100000); else reports error 2004 or 2005 and returns false.
+bool withinPointLimits(const CndReadState* state);
 
 // Opens path with "rb" into *fileSlot: 0, or -1 (error 2 reported unless an argument is null).
 int openCndFile(std::FILE** fileSlot, const char* path);

@@ -8,6 +8,7 @@
 
 #include "../arrays/parray.h"
 #include "../host/Tamlet.h"
+#include "cndstate.h"
 
 // point dst := point src (both coordinates).
 inline void copyPoint(std::int32_t dst, std::int32_t src) {
@@ -26,3 +27,12 @@ inline double pointDistance(std::int32_t i, std::int32_t j) {
 
 // The open segment's index: segments below it are closed.
 inline int openSegment() { return getVMSegmentCount(); }
+
+// Stores (x, y) with line type 0 at pointCount and raises it; no limit is tested.
+inline void appendPoint(float x, float y, CndReadState* state) {
+    const std::int32_t p = state->pointCount;
+    vm_xcoord[p] = x;
+    vm_ycoord[p] = y;
+    vm_linetype[p] = 0;
+    state->pointCount = p + 1;
+}

@@ -24,6 +24,16 @@ int main(int argc, char** argv) {
     recs.push_back(corner(1200, 1200));
     recs.push_back(plain(900, 1200));
     recs.push_back(plain(600, 900));
+    // A colour change: the next stitch opens a segment in colour 2.
+    recs.push_back(function(13));
+    recs.push_back(plain(600, 600));
+    recs.push_back(plain(300, 600));
+    // A short run: five run stitches, then the sixth starts a default segment.
+    recs.push_back(function(6));
+    for (int i = 1; i <= 6; ++i) recs.push_back(plain(300 - i * 50, 600 - i * 50));
+    // A run stitch length of 24 (240 / 10) starts a segment that continues from the last point.
+    recs.push_back(function(20, 0, 240));
+    for (int i = 1; i <= 4; ++i) recs.push_back(plain(i * 150, 300 - (i % 2) * 60));
     try {
         const std::string bytes = encode(recs);
         std::FILE* f = std::fopen(argv[1], "wb");

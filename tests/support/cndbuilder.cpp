@@ -57,6 +57,10 @@ Record function(int code, int subCode, int value) {
     return r;
 }
 
+Record functionBytes(int code, unsigned char byte3, unsigned char byte4) {
+    return Record{7, static_cast<unsigned char>(code), 0, byte3, byte4};
+}
+
 Record raw(unsigned char b0, unsigned char b1, unsigned char b2, unsigned char b3, unsigned char b4) {
     return Record{b0, b1, b2, b3, b4};
 }

@@ -19,6 +19,8 @@ inline Record column(int x, int y) { return stitch(2, x, y); }
 inline Record corner(int x, int y) { return stitch(3, x, y); }
 // A function record: code, sub-code and a value of 0..32895.
 Record function(int code, int subCode = 0, int value = 0);
+// A function record whose bytes 3 and 4 are read singly (functions 24, 26).
+Record functionBytes(int code, unsigned char byte3, unsigned char byte4);
 // Five bytes as they stand.
 Record raw(unsigned char b0, unsigned char b1, unsigned char b2, unsigned char b3, unsigned char b4);
 
