@@ -57,6 +57,8 @@ public:
     std::int32_t offsets[8];           // pending offset values
 };
 
+static_assert(sizeof(double) == 8, "the state records' doubles are 64-bit");
+
 // Resets both records, empties the host's design, sets the starting stitch
 // settings and opens segment 0; *fileSlot = null. Does nothing on a null argument.
 void initCndState(CndPatternState* pattern, CndReadState* state, std::FILE** fileSlot);

@@ -4,8 +4,13 @@
 // undefined behaviour.
 #pragma once
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+
+// Truncations are of double results; extended-precision intermediates (x87)
+// would move values such as 600 * (1/6) below a whole number.
+static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must be evaluated in double");
 
 // v truncated toward zero; 0 when v is not finite or lies outside int64_t.
 inline std::int64_t truncToInt64(double v) {

@@ -3,6 +3,7 @@
 // and string copy. Declarations only; the host (or our stand-in) defines them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "hostapi.h"
@@ -92,6 +93,22 @@ public:
 
 #if !defined(TROVEK_BUILDING_HOST)
 extern template class HOST_API PArray<float>;
+#endif
+
+// The words of the array object that are no pointers are 32 bits everywhere;
+// on the host's 32-bit target the pointers are too, and the object is the
+// host's eight words in the host's order.
+static_assert(sizeof(PArray<char>::hostWord1) == 4 && sizeof(VMAccess::allocatedBytes) == 4 &&
+                  sizeof(VMAccess::cachedCount) == 4 && sizeof(VMAccess::hostWord6) == 4 &&
+                  sizeof(VMAccess::blockStart) == 4 && sizeof(VMAccess::blockBytes) == 4,
+              "array object words are 32 bits");
+#if UINTPTR_MAX == 0xFFFFFFFFu
+static_assert(sizeof(PArray<char>) == 8 * 4 && offsetof(PArray<char>, store) == 4, "PArray is eight words");
+static_assert(offsetof(VMAccess, data) == 0 && offsetof(VMAccess, blockBuffer) == 4 &&
+                  offsetof(VMAccess, allocatedBytes) == 8 && offsetof(VMAccess, cachedCount) == 12 &&
+                  offsetof(VMAccess, hostWord6) == 16 && offsetof(VMAccess, blockStart) == 20 &&
+                  offsetof(VMAccess, blockBytes) == 24,
+              "words 2 to 8 of the array object");
 #endif
 
 // Geometry. Angles are radians; a direction theta is (cos theta, sin theta).

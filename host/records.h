@@ -59,6 +59,8 @@ static_assert(offsetof(zixstc2, fillAngle) == 51, "zixstc2 layout");
 static_assert(sizeof(zixstc3) == 13, "zixstc3 is 13 bytes");
 static_assert(offsetof(zixstc3, cornerMark) == 8 && offsetof(zixstc3, auxValue) == 9, "zixstc3 layout");
 static_assert(sizeof(zixstc4) == 10, "zixstc4 is 10 bytes");
+static_assert(sizeof(zixstc2::zStart) == 4 && sizeof(zixstc3::first) == 4 && sizeof(zixstc3::auxValue) == 4,
+              "the host's 32-bit record fields");
 
 // The host's segment types as this library writes them.
 enum SegmentType : std::uint8_t {

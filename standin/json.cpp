@@ -1,8 +1,13 @@
 // savzix: the design as one JSON object, written to a temporary file beside
 // the target and renamed into place, so a failed save leaves no partial file.
-// Relies on POSIX mkstemp/rename; floats are printed with %.9g.
-#include <sys/stat.h>
-#include <unistd.h>
+// Relies on mkstemp and an atomic replace (rename, or MoveFileEx on Windows);
+// floats are printed with %.9g.
+#if defined(_WIN32)
+#  include <io.h>
+#else
+#  include <sys/stat.h>
+#  include <unistd.h>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -12,6 +17,14 @@
 #include "../host/Drevan.h"
 #include "../host/Tamlet.h"
 #include "internal.h"
+
+#if defined(_WIN32)
+#  define WIN32_LEAN_AND_MEAN
+#  ifndef NOMINMAX
+#    define NOMINMAX  // the host's min and max are functions
+#  endif
+#  include <windows.h>
+#endif
 
 namespace {
 
@@ -114,15 +127,28 @@ std::string designJson(const ZixHeader* h, int segmentCount) {
     return out;
 }
 
+// Moves from onto to, replacing it: true when done. Windows' rename refuses an
+// existing target.
+bool replaceFile(const char* from, const char* to) {
+#if defined(_WIN32)
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+    return std::rename(from, to) == 0;
+#endif
+}
+
 // Writes text to path through a temporary beside it: true when in place.
 bool writeReplacing(const char* path, const std::string& text) {
     std::string tmp = std::string(path) + ".tmp-XXXXXX";
     const int fd = mkstemp(tmp.data());
     if (fd < 0) return false;
+    bool ok = true;
+#if !defined(_WIN32)
     // mkstemp makes the file 0600; give it the mode a plain create would.
     const mode_t mask = umask(0);
     umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0;
+    ok = fchmod(fd, 0666 & ~mask) == 0;
+#endif
     std::FILE* f = fdopen(fd, "wb");
     if (f == nullptr) {
         close(fd);
@@ -132,7 +158,7 @@ bool writeReplacing(const char* path, const std::string& text) {
     ok = ok && std::fwrite(text.data(), 1, text.size(), f) == text.size();
     ok = std::fflush(f) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
-    ok = ok && std::rename(tmp.c_str(), path) == 0;
+    ok = ok && replaceFile(tmp.c_str(), path);
     if (!ok) std::remove(tmp.c_str());
     return ok;
 }

@@ -1,5 +1,6 @@
-# Fails when examples/sample.cnd differs from what make-sample writes now.
-execute_process(COMMAND ${MAKE_SAMPLE} ${WORK}/sample-now.cnd RESULT_VARIABLE rc)
+# Fails when examples/sample.cnd differs from what make-sample writes now
+# (run through EMULATOR, when given, for a cross-built make-sample).
+execute_process(COMMAND ${EMULATOR} ${MAKE_SAMPLE} ${WORK}/sample-now.cnd RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "make-sample failed: ${rc}")
 endif()

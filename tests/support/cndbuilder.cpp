@@ -10,6 +10,10 @@
 #include <iterator>
 #include <stdexcept>
 
+#if defined(_WIN32)
+#  include <process.h>
+#endif
+
 namespace cndtest {
 
 namespace {
@@ -76,9 +80,22 @@ std::string encode(const std::vector<Record>& records, bool withHeader, const st
 }
 
 TempDir::TempDir() {
+#if defined(_WIN32)
+    // No mkdtemp here: a name from the process id and a counter, taken only
+    // when create_directory makes it new.
+    static unsigned serial = 0;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 1000 && path_.empty(); ++attempt) {
+        const std::filesystem::path p =
+            base / ("trovek-test-" + std::to_string(_getpid()) + "-" + std::to_string(serial++));
+        if (std::filesystem::create_directory(p)) path_ = p.string();
+    }
+    if (path_.empty()) throw std::runtime_error("cannot make a temporary directory");
+#else
     std::string tmpl = (std::filesystem::temp_directory_path() / "trovek-test-XXXXXX").string();
     if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = tmpl;
+#endif
 }
 
 TempDir::~TempDir() {
