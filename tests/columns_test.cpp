@@ -27,6 +27,24 @@ protected:
         return segs;
     }
     int pullOfOpen() const { return vm_sgmt1[getVMSegmentCount()].pull; }
+
+    // From a fresh host: a straight column in segment 1 then made of the given
+    // type, variant 1 for types 14 and 15, fed one more record.
+    void feedToColumnOfType(int type, int columnPoints, int columnState, const Record& next) {
+        SetUp();
+        state.columnVariant = type >= 14;
+        straightColumn(columnPoints);
+        vm_sgmt1[1].type = static_cast<std::uint8_t>(type);
+        state.columnState = columnState;
+        standin::clearCalls();
+        ASSERT_EQ(feed({next}), 0);
+    }
+    // Segment 1 split off through three addpoint1 calls, or not; the segments tatstore saw.
+    void expectSplit(bool split, const std::vector<long long>& tatstores) {
+        EXPECT_EQ(tatstoreSegments(), tatstores);
+        EXPECT_EQ(standin::callsNamed("addpoint1").size(), split ? 3u : 0u);
+        EXPECT_EQ(getVMSegmentCount(), split ? 2 : 1);
+    }
 };
 
 TEST_F(Columns, AColumnPointStartsAColumnAtThePointBeforeIt) {
@@ -130,16 +148,8 @@ TEST_F(Columns, ColumnPointSplitsAndTatstoreByType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << ", columnState " << c.columnState);
-        SetUp();
-        state.columnVariant = c.type >= 14;
-        straightColumn(7);
-        vm_sgmt1[1].type = static_cast<std::uint8_t>(c.type);
-        state.columnState = c.columnState;
-        standin::clearCalls();
-        ASSERT_EQ(feed({column(100, 100)}), 0);
-        EXPECT_EQ(tatstoreSegments(), c.tatstores);
-        EXPECT_EQ(standin::callsNamed("addpoint1").size(), c.split ? 3u : 0u);
-        EXPECT_EQ(getVMSegmentCount(), c.split ? 2 : 1);
+        feedToColumnOfType(c.type, 7, c.columnState, column(100, 100));
+        expectSplit(c.split, c.tatstores);
         EXPECT_EQ(open().type, c.typeAfter);
         EXPECT_EQ(open().count, c.split ? 3 : 9);
     }
@@ -159,15 +169,8 @@ TEST_F(Columns, CornerPointSplitsAndTatstoreByType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << ", count " << c.columnPoints + 1);
-        SetUp();
-        state.columnVariant = c.type >= 14;
-        straightColumn(c.columnPoints);
-        vm_sgmt1[1].type = static_cast<std::uint8_t>(c.type);
-        standin::clearCalls();
-        ASSERT_EQ(feed({corner(100, 100)}), 0);
-        EXPECT_EQ(tatstoreSegments(), c.tatstores);
-        EXPECT_EQ(standin::callsNamed("addpoint1").size(), c.split ? 3u : 0u);
-        EXPECT_EQ(getVMSegmentCount(), c.split ? 2 : 1);
+        feedToColumnOfType(c.type, c.columnPoints, 0, corner(100, 100));
+        expectSplit(c.split, c.tatstores);
         EXPECT_EQ(open().type, c.typeAfter);
         EXPECT_EQ(open().count, c.countAfter);
         EXPECT_EQ(state.columnState, 1);
