@@ -16,11 +16,11 @@ namespace {
 
 // columnState: the step of the corner handling in the open column.
 enum ColumnStep : std::int32_t {
-    kNoStep = 0,         // no corner step pending
-    kCornerDoubled = 1,  // the newest pair is a corner point and its copy
-    kOneAfterCorner = 2, // one column point has followed kCornerDoubled
-    kCornerReplaced = 3, // a second corner point took the copy's place
-    kOneAfterReplaced = 4,
+    kNoStep = 0,            // no corner step pending
+    kCornerDoubled = 1,     // the newest pair is a corner point and its copy
+    kOneAfterCorner = 2,    // one column point has followed kCornerDoubled
+    kCornerReplaced = 3,    // a second corner point took the copy's place
+    kOneAfterReplaced = 4,  // one column point has followed kCornerReplaced
 };
 
 int openType() { return vm_sgmt1[openSegment()].type; }

@@ -27,6 +27,8 @@ protected:
         return segs;
     }
     int pullOfOpen() const { return vm_sgmt1[getVMSegmentCount()].pull; }
+    // A packed field is copied out before a check binds a reference to it.
+    static int densityOf(int s) { return vm_sgmt1[s].density; }
 
     // From a fresh host: a straight column in segment 1 then made of the given
     // type, variant 1 for types 14 and 15, fed one more record.
@@ -104,7 +106,7 @@ TEST_F(Columns, EveryColumnPointCountsItselfAndWritesTheCurrentSettings) {
         gundtype = 3;
         gundline = 4;
         straightColumn(1);
-        EXPECT_EQ(vm_sgmt1[1].density, 0x2345);
+        EXPECT_EQ(densityOf(1), 0x2345);
         EXPECT_EQ(vm_sgmt1[1].underlayType, 3);
         state.cornerMarkCount = 2;
         newdens = 7;  // a change mid-column reaches the segment with the next column point
@@ -113,7 +115,7 @@ TEST_F(Columns, EveryColumnPointCountsItselfAndWritesTheCurrentSettings) {
         const SegmentView s = open();
         EXPECT_EQ(s.count, 3);
         EXPECT_EQ(s.runStitchLength, variant == 0 ? 0 : 38);  // cleared in types 11 and 12 only
-        EXPECT_EQ(vm_sgmt1[1].density, 7);
+        EXPECT_EQ(densityOf(1), 7);
         EXPECT_EQ(vm_sgmt1[1].underlayLine, 9);
         EXPECT_EQ(state.cornerMarkCount, 0);
         EXPECT_TRUE(standin::callsNamed("addpoint1").empty());
@@ -130,7 +132,7 @@ TEST_F(Columns, AColumnPointInAFillWritesTheFillDensity) {
     ASSERT_EQ(feed({column(10, 10)}), 0);
     EXPECT_EQ(getVMSegmentCount(), 0);
     EXPECT_EQ(open().type, 16);
-    EXPECT_EQ(vm_sgmt1[0].density, 5);
+    EXPECT_EQ(densityOf(0), 5);
     EXPECT_EQ(vm_sgmt1[0].underlayType, 1);
 }
 
