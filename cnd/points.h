@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "../arrays/parray.h"
+#include "../host/Korva.h"
 #include "../host/Tamlet.h"
 #include "cndstate.h"
 
@@ -16,6 +17,13 @@ inline void copyPoint(std::int32_t dst, std::int32_t src) {
     const float y = vm_ycoord[src];
     vm_xcoord[dst] = x;
     vm_ycoord[dst] = y;
+}
+
+// Point i as a pair of doubles.
+inline PCoord<double> pointCoord(std::int32_t i) {
+    const double x = vm_xcoord[i];
+    const double y = vm_ycoord[i];
+    return PCoord<double>(x, y);
 }
 
 // Distance between points i and j, in double from the stored floats.

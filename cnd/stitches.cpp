@@ -6,6 +6,7 @@
 #include "../arrays/parray.h"
 #include "../host/Drevan.h"
 #include "../host/Tamlet.h"
+#include "columns.h"
 #include "numeric.h"
 #include "points.h"
 #include "segments.h"
@@ -86,6 +87,7 @@ void cornerMark(CndReadState* state, std::int32_t n) {
 }  // namespace
 
 void handlePlainPoint(CndReadState* state) {
+    columnPrologue(state);  // may withdraw points: n is read after it
     const std::int32_t n = state->pointCount;
     const int type = vm_sgmt1[openSegment()].type;
     if (type != kTypeFill) state->edgeState = 0;
@@ -102,8 +104,10 @@ int handleCornerPoint(CndReadState* state) {
     case kTypeColumnCorner:
     case kTypeColumnV1:
     case kTypeColumnCornerV1:
+        r = handleColumnCorner(state);
+        break;
     case kTypeFill:
-        break;  // columns and fills take corner points their own way
+        break;  // fills take corner points their own way
     default:
         cornerMark(state, state->pointCount);
         break;
@@ -130,6 +134,9 @@ int dispatchStitch(const unsigned char* rec, CndPatternState* pattern, CndReadSt
     switch (kind) {
     case kKindPlain:
         handlePlainPoint(state);
+        break;
+    case kKindColumn:
+        r = handleColumnPoint(state);
         break;
     case kKindCorner:
         r = handleCornerPoint(state);

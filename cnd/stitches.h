@@ -19,9 +19,11 @@ enum StitchKind {
 // remembers its kind. Returns 0, or a handler's non-zero code (reading stops).
 int dispatchStitch(const unsigned char* rec, CndPatternState* pattern, CndReadState* state);
 
-// Kind 1: appends to a run or default segment, splits at 3996 points, settles
-// a pending corner mark, or starts a new segment after another kind.
+// Kind 1: finishes or abandons a pending column corner step, then appends to a
+// run or default segment, splits at 3996 points, settles a pending corner
+// mark, or starts a new segment after another kind.
 void handlePlainPoint(CndReadState* state);
 
-// Kind 3: a corner mark in a default segment. Returns 0.
+// Kind 3: a corner mark in a default segment, or a corner in a column.
+// Returns 0, or the non-zero code of a column split.
 int handleCornerPoint(CndReadState* state);

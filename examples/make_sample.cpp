@@ -34,6 +34,19 @@ int main(int argc, char** argv) {
     // A run stitch length of 24 (240 / 10) starts a segment that continues from the last point.
     recs.push_back(function(20, 0, 240));
     for (int i = 1; i <= 4; ++i) recs.push_back(plain(i * 150, 300 - (i % 2) * 60));
+    // A column that turns a corner: rungs across it (the first begins at the
+    // plain point before it), the corner point where it bends, and a plain
+    // point that ends it.
+    recs.push_back(plain(300, 1500));
+    recs.push_back(column(300, 1700));
+    recs.push_back(column(500, 1500));
+    recs.push_back(column(500, 1700));
+    recs.push_back(corner(680, 1680));
+    for (int y : {1900, 2100}) {
+        recs.push_back(column(700, y));
+        recs.push_back(column(500, y));
+    }
+    recs.push_back(plain(400, 2300));
     try {
         const std::string bytes = encode(recs);
         std::FILE* f = std::fopen(argv[1], "wb");
