@@ -170,6 +170,13 @@ int finishColumn(CndReadState* state, int baseType) {
 }
 
 void columnPrologue(CndReadState* state) {
+    // A pending corner step belongs to the column it began in. When a break
+    // has since opened another segment, fitting or withdrawing would rewrite
+    // points of the closed column and leave the new segment a negative count.
+    if (!isColumnType(vm_sgmt1[openSegment()].type)) {
+        state->columnState = kNoStep;
+        return;
+    }
     if (state->columnState == kCornerDoubled) {
         fitColumnArc(state->pointCount, &state->columnState, static_cast<signed char>(state->columnVariant));
     } else if (state->columnState == kOneAfterCorner) {

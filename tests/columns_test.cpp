@@ -330,6 +330,29 @@ TEST_F(Columns, APendingCornerStepOutlivesABreak) {
     EXPECT_EQ(state.columnState, 2);
 }
 
+TEST_F(Columns, APlainPointAfterABreakLeavesTheClosedColumnWhole) {
+    for (int pending : {1, 2}) {
+        SCOPED_TRACE(pending);
+        SetUp();
+        straightColumn(1);
+        // A bend fitted in place, then a second corner whose step is pending.
+        std::vector<Record> recs{corner(20, 10), column(30, 0), column(30, 20), corner(40, 10)};
+        if (pending == 2) recs.push_back(column(50, 0));
+        recs.push_back(function(13));  // a colour change breaks the column
+        recs.push_back(plain(60, 60));
+        ASSERT_EQ(feed(recs), 0);
+        ASSERT_EQ(state.columnState, 0);
+        ASSERT_EQ(getVMSegmentCount(), 2);
+        const Points column = pointsOf(1);
+        EXPECT_EQ(column.back(), (pending == 1 ? Point{40, 10} : Point{50, 0}));
+        EXPECT_EQ(open().count, 1);
+        EXPECT_EQ(pointsOf(2), (Points{{60, 60}}));
+        ASSERT_EQ(feed({plain(70, 70), plain(80, 80)}), 0);
+        EXPECT_EQ(pointsOf(1), column);  // no later point overwrites the column
+        EXPECT_EQ(pointsOf(2), (Points{{60, 60}, {70, 70}, {80, 80}}));
+    }
+}
+
 // addpoint1 failing at its nth call: the later copies are not made, the new
 // segment still gets its type and count, and the code comes back.
 TEST_F(Columns, AFailedAddpointEndsTheStepWithItsCode) {
