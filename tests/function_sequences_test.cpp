@@ -268,3 +268,32 @@ TEST_F(SequencesConverted, ColoursRunsAndStitchLengthsReachTheDesign) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace cndtest;
+
+// Function 26 chooses the column variant and the underlay that the next
+// column points write.
+class SettingsReachColumns : public ReaderTest {};
+
+TEST_F(SettingsReachColumns, VariantAndUnderlayFromFunctionRecords) {
+    gpull = 100;
+    ASSERT_EQ(feed({function(26, 0, 16 * 128 + 2), function(26, 0, 7 * 128 + 1), function(26, 0, 19 * 128 + 1),
+                    plain(0, 0), column(0, 20), column(10, 0), column(10, 20), corner(20, 10)}),
+              0);
+    const int s = getVMSegmentCount();
+    EXPECT_EQ(vm_sgmt1[s].type, 15);  // the corner split the column off
+    EXPECT_EQ(vm_sgmt1[s].pull, 0);   // variant-1 columns take no pull
+    EXPECT_EQ(vm_sgmt1[s - 1].type, 14);
+    EXPECT_EQ(vm_sgmt1[s - 1].underlayType, 2);  // written by its column points
+    EXPECT_EQ(vm_sgmt1[s - 1].underlayLine, 1);
+
+    ASSERT_EQ(feed({function(26, 0, 19 * 128 + 0), function(26, 0, 7 * 128 + 0), plain(30, 30), column(30, 50)}), 0);
+    const int t = getVMSegmentCount();
+    EXPECT_EQ(vm_sgmt1[t].type, 11);
+    EXPECT_EQ(vm_sgmt1[t].pull, 105);
+    EXPECT_EQ(vm_sgmt1[t].underlayType, 0);
+}
+
+}  // namespace
