@@ -50,11 +50,16 @@ void zeroGlobals() {
 }  // namespace standin::detail
 
 // The count is state like the globals, read on every record: not logged.
+// The count is read at nearly every step; only its changes are recorded.
 int getVMSegmentCount() { return segmentCount; }
 void incVMSegmentCount(int delta) {
+    standin::detail::record("incVMSegmentCount", {delta});
     segmentCount = static_cast<int>(static_cast<unsigned>(segmentCount) + static_cast<unsigned>(delta));
 }
-void setVMSegmentCount(int count) { segmentCount = count; }
+void setVMSegmentCount(int count) {
+    standin::detail::record("setVMSegmentCount", {count});
+    segmentCount = count;
+}
 
 int initk(int segment) {
     standin::detail::record("initk", {segment});

@@ -208,3 +208,23 @@ TEST_F(RunCheck, FlagsRunsLongerInPointsOrLength) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace cndtest;
+
+// The segment count's protocol: emptied at the start, lowered after the final
+// close, raised again to the number of segments only on success.
+class SegmentCountProtocol : public ConvertTest {};
+
+TEST_F(SegmentCountProtocol, ChangesInOrder) {
+    ASSERT_EQ(convert({plain(0, 0), plain(6, 0)}), 0);
+    std::vector<long long> changes;
+    for (const standin::Call& c : standin::calls())
+        if (c.name == "incVMSegmentCount" || c.name == "setVMSegmentCount") changes.push_back(c.ints.at(0));
+    // set 0; the final close retains segment 0 (+1); -1; +1 before the header.
+    EXPECT_EQ(changes, (std::vector<long long>{0, 1, -1, 1}));
+    EXPECT_EQ(getVMSegmentCount(), 1);
+}
+
+}  // namespace
