@@ -38,6 +38,9 @@ int PArray<T>::reloadBlock() {
 
 namespace parray_detail {
 
+// The largest buffer whose byte size, kb * 1024, fits 32 bits.
+constexpr int kMaxBufferKb = 4194303;
+
 // 32-bit sum that wraps as the host's arithmetic does, instead of overflowing.
 inline std::int32_t add32(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
@@ -61,7 +64,7 @@ inline void moveChunk(VMAccess& store, void* buf, std::uint32_t from, std::uint3
 
 template <class T>
 int PArray<T>::copy(std::int32_t dest, std::int32_t src, std::int32_t count, int kb) {
-    if (kb < 1 || count < 0) return -1;
+    if (kb < 1 || kb > parray_detail::kMaxBufferKb || count < 0) return -1;
     ensureCapacity(parray_detail::add32(dest, count));
     ensureCapacity(src);
     if (count == 0) return 0;
@@ -103,7 +106,8 @@ int PArray<T>::copy(std::int32_t dest, std::int32_t src, std::int32_t count, int
 
 template <class T>
 int PArray<T>::moveRange(std::int32_t dest, std::int32_t start, std::int32_t end, int kb) {
-    if (kb < 1 || start > end) return -1;
+    // start above end breaks the caller's contract; even end 0 does not excuse it.
+    if (kb < 1 || kb > parray_detail::kMaxBufferKb || start > end) return -1;
     if (end == 0) return 0;
     ensureCapacity(parray_detail::add32(parray_detail::add32(dest, -start), end));
     ensureCapacity(start);

@@ -188,6 +188,7 @@ TEST_F(RunCheck, FlagsRunsLongerInPointsOrLength) {
         bool flagged;
     } cases[] = {
         {"within both", 10, 9, 10, 1, false},  // length 9 <= 1 * 10
+        {"points equal to the limit", 9, 9, 9, 2, false},  // 9 > 9 fails; length 8 < 18
         {"too many points", 10, 9, 11, 5, true},
         {"too long", 10, 9, 10, 0, true},      // length 9 > 0
         {"no limit", 0, 9, 50, 0, false},
@@ -204,6 +205,21 @@ TEST_F(RunCheck, FlagsRunsLongerInPointsOrLength) {
         EXPECT_EQ(segmentAt(1).flags, c.flagged ? 2 : 0);
         EXPECT_EQ(segmentAt(0).flags, 0);
     }
+    u.runLimit = 0;
+}
+
+TEST_F(RunCheck, LengthEqualToTheLimitIsNotFlaggedAndSegmentZeroCounts) {
+    u.runLimit = 4;
+    makeRun(0, 9, 5, 1);  // length 4, not below 1 * 4; but 5 points > 4
+    makeRun(1, 9, 3, 1);
+    vm_xcoord[101] = 2;  // points 0, 2, 4: length 4 == 1 * 4
+    vm_xcoord[102] = 4;
+    flagOverlongRuns(1);
+    EXPECT_EQ(segmentAt(0).flags, 2);
+    EXPECT_EQ(segmentAt(1).flags, 0);
+    vm_sgmt1[1].runStitchLength = 0;  // now 0 * 4 < 4
+    flagOverlongRuns(1);
+    EXPECT_EQ(segmentAt(1).flags, 2);
     u.runLimit = 0;
 }
 

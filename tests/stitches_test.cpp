@@ -156,3 +156,23 @@ TEST_F(Stitches, PointLimitsStopBeforeTheRecordIsStored) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace cndtest;
+
+// A stitch record that hits a limit has still flushed the offsets and moved
+// the run countdown on: both come before the limit tests.
+class RecordStepOrder : public ReaderTest {};
+
+TEST_F(RecordStepOrder, FlushAndCountdownComeBeforeTheLimits) {
+    gnoffset = 0;
+    ASSERT_EQ(feed({plain(0, 0), function(24, 0, 2 * 128 + 1)}), 0);
+    state.runCountdown = 3;
+    vm_sgmt1[getVMSegmentCount()].count = 3999;
+    EXPECT_EQ(feed({plain(1, 1)}), -1);
+    EXPECT_EQ(gnoffset, 2);
+    EXPECT_EQ(state.runCountdown, 4);
+}
+
+}  // namespace
