@@ -165,6 +165,21 @@ TEST_F(Driver, LimitEndsTheLoopButTheEndStepsRun) {
     EXPECT_EQ(vm_xcoord[1], 2.0f);  // scaled by 1/6 but not normalised
 }
 
+TEST_F(Driver, TheHundredThousandthPointEndsTheConversionUnstored) {
+    std::vector<Record> recs;
+    for (int i = 0; i < 100000; ++i) recs.push_back(plain(6 * (i % 1000), 6));
+    EXPECT_EQ(convert(recs, true), -1);
+    const auto errors = standin::callsNamed("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].ints, (std::vector<long long>{2005, 50, 5, 100000, 0}));
+    EXPECT_TRUE(standin::callsNamed("savzix").empty());
+    EXPECT_EQ(standin::callsNamed("statlnPleaseWait").size(), 2u);
+    EXPECT_EQ(pointAt(99998), (Point{998, 1}));  // scaled by 1/6 but not normalised
+    EXPECT_EQ(pointAt(99999), (Point{0, 0}));    // the refused record
+    const int last = getVMSegmentCount();
+    EXPECT_EQ(vm_sgmt3[last].first + vm_sgmt1[last].count, 99999);
+}
+
 class RunCheck : public HostTest {
 protected:
     // Segment s: a run of `count` points one scaled unit apart along x.

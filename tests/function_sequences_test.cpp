@@ -53,6 +53,25 @@ TEST_F(Sequences, AShortRunEndsAtTheSixthStitchRecord) {
     }
 }
 
+// The end of the short run is the segment break a colour change left
+// pending: the sixth record opens one segment, not a second one over it.
+TEST_F(Sequences, ABreakPendingAtTheSixthRecordIsTakenByTheEndOfTheShortRun) {
+    ASSERT_EQ(feed(plains(0, 2) + std::vector<Record>{function(6)} + plains(2, 5) + std::vector<Record>{function(13)}),
+              0);
+    ASSERT_EQ(state.breakPending, 1);
+    standin::clearCalls();
+    ASSERT_EQ(feed(plains(7, 1)), 0);
+    EXPECT_EQ(standin::callsNamed("initk").size(), 1u);
+    EXPECT_EQ(state.breakPending, 0);
+    ASSERT_EQ(getVMSegmentCount(), 2);
+    EXPECT_EQ(segmentAt(1).type, 9);
+    EXPECT_EQ(segmentAt(1).count, 5);
+    EXPECT_EQ(segmentAt(1).colour, 1);
+    EXPECT_EQ(open().type, 6);
+    EXPECT_EQ(open().colour, 2);
+    EXPECT_EQ(pointsOf(2), (std::vector<Point>{{70, 0}}));
+}
+
 TEST_F(Sequences, RunsWithoutCountdownKeepEveryStitch) {
     struct Case {
         const char* behaviour;
@@ -201,16 +220,20 @@ TEST_F(Sequences, OriginStitches) {
 }
 
 TEST_F(Sequences, OriginStitchesObeyThePointLimits) {
+    // A default segment is closed and the new one typed 9 before the limits
+    // are tested, so a refused stitch still leaves that run segment open.
     struct Case {
         const char* behaviour;
         int openType, count, pointCount;
         int result, errorCode;
+        int segments, openCount;  // afterwards
     } cases[] = {
-        {"a full run segment", 9, 3999, 3999, -1, 2004},
-        {"a run segment with room", 9, 3998, 3998, 0, 0},
-        {"a full default segment is closed first", 6, 3999, 3999, 0, 0},
-        {"a full design", 9, 0, 99999, -1, 2005},
-        {"a design with room", 9, 0, 99998, 0, 0},
+        {"a full run segment", 9, 3999, 3999, -1, 2004, 0, 3999},
+        {"a run segment with room", 9, 3998, 3998, 0, 0, 0, 3999},
+        {"a full default segment is closed first", 6, 3999, 3999, 0, 0, 1, 1},
+        {"a full design", 9, 0, 99999, -1, 2005, 0, 0},
+        {"a full design with a default segment open", 6, 2, 99999, -1, 2005, 1, 0},
+        {"a design with room", 9, 0, 99998, 0, 0, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.behaviour);
@@ -227,8 +250,10 @@ TEST_F(Sequences, OriginStitchesObeyThePointLimits) {
             ASSERT_EQ(errors.size(), 1u);
             EXPECT_EQ(errors[0].ints[0], c.errorCode);
             EXPECT_EQ(state.pointCount, c.pointCount);  // nothing stored
-            EXPECT_EQ(vm_sgmt1[getVMSegmentCount()].count, c.count);
         }
+        EXPECT_EQ(getVMSegmentCount(), c.segments);
+        EXPECT_EQ(open().type, 9);
+        EXPECT_EQ(open().count, c.openCount);
     }
 }
 

@@ -115,6 +115,17 @@ TEST_F(FunctionCodes, EachCodeChangesExactlyWhatItShould) {
     }
 }
 
+// Function 10 in a segment that already is type 6 returns before anything
+// is reset: a run flag and countdown left on stay on, only the break goes.
+TEST_F(FunctionCodes, TenInATypeSixSegmentKeepsTheRunFlagAndClearsOnlyTheBreak) {
+    state.runFlag = 1;
+    state.runCountdown = 3;
+    state.breakPending = 1;
+    const Snapshot want = changed(snapshot(pattern, state), {{"breakPending", 0}});
+    ASSERT_EQ(feed({function(10)}), 0);
+    EXPECT_EQ(differences(want, snapshot(pattern, state)), "");
+}
+
 TEST_F(FunctionCodes, CodesWithoutEffectOnlySetOrClearTheBreak) {
     const std::set<int> acting = {6, 7, 9, 10, 11, 12, 13, 16, 17, 19, 20, 24, 26, 29, 32, 45};
     const std::set<int> keepBreak = {18, 22, 30, 34, 39, 46};

@@ -101,6 +101,39 @@ TEST_F(Header, ReviewSkipsRefusedSegmentsAndStopsAtANegativeReview) {
     EXPECT_EQ(+h.option, 4);
 }
 
+TEST_F(Header, EverySegmentIsReviewedWithItsTypeAndTheHeadersOption) {
+    setPoints({{0, 0}, {10, 10}});
+    const int types[] = {6, 9, 16};
+    for (int s = 0; s < 3; ++s) vm_sgmt1[s].type = static_cast<std::uint8_t>(types[s]);
+    setVMSegmentCount(3);
+    ZixHeader h;
+    h.option = 5;  // the option field as it was before the call is the one reviewed
+    ASSERT_EQ(makeZixHeader(&h, 2, 9), 0);
+    const auto reviews = standin::callsNamed("ssegment");
+    ASSERT_EQ(reviews.size(), 3u);
+    for (int s = 0; s < 3; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(reviews[s].ints, (std::vector<long long>{s, types[s], 0, 0, 0, 1}));
+        EXPECT_EQ(reviews[s].reals, (std::vector<double>{5.0, 1.0}));
+    }
+}
+
+TEST_F(Header, SegmentCountKeepsItsLowSixteenBitsAndClearedBytesAreZero) {
+    setVMSegmentCount(70000);
+    standin::failAt(standin::Fault::reviewZ, 1, -1);  // stops the review after segment 0
+    ZixHeader h;
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(&h);
+    std::memset(bytes, 0xA5, sizeof h);
+    ASSERT_EQ(makeZixHeader(&h, 0, 0), 0);
+    EXPECT_EQ(+h.segmentCount, 70000 - 65536);
+    std::vector<int> cleared;
+    for (int i = 0x38; i <= 0x4F; ++i) cleared.push_back(i);
+    cleared.push_back(0x56);
+    cleared.push_back(0x57);
+    for (int i = 0x5C; i <= 0x61; ++i) cleared.push_back(i);
+    for (int i : cleared) EXPECT_EQ(bytes[i], 0) << "byte 0x" << std::hex << i;
+}
+
 TEST_F(Header, NullHeaderChangesNothing) {
     setPoints({{0, 0}, {10, 10}});
     standin::clearCalls();

@@ -94,7 +94,10 @@ TEST_F(ElementAccess, ReloadBlockReadsTheCachedBlock) {
 
 class BlockCopy : public HostTest {};
 
-TEST_F(BlockCopy, ChunksRunFromTheEndBackwards) {
+// Back to front, except onto a lower position that the run overlaps by more
+// than one buffer: that one runs front to back so no source byte is
+// overwritten before it is read.
+TEST_F(BlockCopy, ChunkOffsetsAndOrder) {
     struct Case {
         const char* name;
         int dest, src, count;
@@ -103,6 +106,13 @@ TEST_F(BlockCopy, ChunksRunFromTheEndBackwards) {
         {"one record", 10, 3, 1, {{168, 56}}, {{560, 56}}},
         {"exactly one buffer", 6000, 0, 4096, {{0, 4096}, {0, 0}}, {{6000, 4096}}},
         {"whole buffer then head", 6000, 0, 5000, {{904, 4096}, {0, 904}}, {{6904, 4096}, {6000, 904}}},
+        {"lower without overlap", 0, 5000, 5000, {{5904, 4096}, {5000, 904}}, {{904, 4096}, {0, 904}}},
+        {"lower overlap, front to back", 100, 1000, 9000, {{1000, 4096}, {5096, 4096}, {9192, 808}},
+         {{100, 4096}, {4196, 4096}, {8292, 808}}},
+        {"lower overlap of exactly one buffer stays back to front", 100, 1000, 4096, {{1000, 4096}, {1000, 0}},
+         {{100, 4096}}},
+        {"lower overlap of whole buffers", 100, 1000, 8192, {{1000, 4096}, {5096, 4096}, {9192, 0}},
+         {{100, 4096}, {4196, 4096}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,11 +1,43 @@
 // The reset of a conversion's state and the closing and opening of segments.
 #include "cnd/segments.h"
 
+#include <cstring>
+
 #include "support/fixture.h"
 
 namespace {
 
 using namespace cndtest;
+
+// A record's bytes, so that a comparison shows every byte that differs.
+template <class R>
+std::vector<int> bytesOf(const R& r) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(&r);
+    return std::vector<int>(b, b + sizeof r);
+}
+
+// Fills the four records of segment s with a byte pattern no write leaves.
+void scribble(int s) {
+    std::memset(&vm_sgmt1[s], 0xA5, sizeof(zixstc1));
+    std::memset(&vm_sgmt2[s], 0xA5, sizeof(zixstc2));
+    std::memset(&vm_sgmt3[s], 0xA5, sizeof(zixstc3));
+    std::memset(&vm_sgmt4[s], 0xA5, sizeof(zixstc4));
+}
+
+// The records of a freshly opened segment: all zero but the given fields.
+struct OpenedRecords {
+    zixstc1 r1{};
+    zixstc2 r2{};
+    zixstc3 r3{};
+    zixstc4 r4{};
+};
+
+void expectRecords(int s, const OpenedRecords& want) {
+    EXPECT_EQ(bytesOf(vm_sgmt1[s]), bytesOf(want.r1));
+    EXPECT_EQ(bytesOf(vm_sgmt2[s]), bytesOf(want.r2));
+    EXPECT_EQ(bytesOf(vm_sgmt3[s]), bytesOf(want.r3));
+    EXPECT_EQ(bytesOf(vm_sgmt4[s]), bytesOf(want.r4));
+}
 
 class StateReset : public HostTest {};
 
@@ -38,6 +70,18 @@ TEST_F(StateReset, EmptiesTheDesignAndOpensSegmentZero) {
     EXPECT_EQ(s.type, 6);
     EXPECT_EQ(s.count, 0);
     EXPECT_EQ(s.colour, 1);
+}
+
+TEST_F(StateReset, SegmentZeroHoldsOnlyItsOpeningFields) {
+    scribble(0);
+    CndPatternState pattern;
+    CndReadState state;
+    std::FILE* file = nullptr;
+    initCndState(&pattern, &state, &file);
+    OpenedRecords want;
+    want.r1.type = 6;
+    want.r1.colour = 1;
+    expectRecords(0, want);  // the reset leaves refIndex and runStitchLength 0
 }
 
 TEST_F(StateReset, NoDelXFormOnAnEmptyDesignAndNothingOnNull) {
@@ -151,6 +195,31 @@ TEST_F(CloseSegment, OpensTheNextSegmentWithTheCurrentSettings) {
     closeSegment(1, 17, 8, &state);  // empty: reused, and a run segment
     EXPECT_EQ(getVMSegmentCount(), 1);
     EXPECT_EQ(segmentAt(1).type, 9);
+}
+
+TEST_F(CloseSegment, TheOpenedSlotHoldsOnlyItsOpeningFieldsAndTheClosedOneIsKept) {
+    fill(6, 2);
+    vm_sgmt1[0].flags = 2;
+    vm_sgmt2[0].zCount = 7;
+    const zixstc1 closed1 = vm_sgmt1[0];
+    const zixstc3 closed3 = vm_sgmt3[0];
+    scribble(1);
+    newfd = 300;  // low byte 44
+    ggroup = 3;
+    wcolor = 7;
+    closeSegment(1, 17, 8, &state);
+    ASSERT_EQ(getVMSegmentCount(), 1);
+    OpenedRecords want;
+    want.r1.type = 9;
+    want.r1.group = 3;
+    want.r1.colour = 7;
+    want.r1.runStitchLength = 44;
+    want.r3.first = 17;
+    want.r4.refIndex = 0xFFFF;
+    expectRecords(1, want);
+    EXPECT_EQ(bytesOf(vm_sgmt1[0]), bytesOf(closed1));
+    EXPECT_EQ(bytesOf(vm_sgmt3[0]), bytesOf(closed3));
+    EXPECT_EQ(+vm_sgmt2[0].zCount, 7);
 }
 
 TEST_F(CloseSegment, NullStateChangesNothing) {

@@ -111,6 +111,21 @@ TEST_F(Stitches, CornerMarkAsPointZeroLeavesThePlainPointAlone) {
     EXPECT_EQ(state.pointCount, 1);
 }
 
+// An uncounted kind-5 point between the mark at point 0 and the plain point
+// gives the mark a point after it: the mark rule runs as for any mark, with
+// the kind-5 point taking the place of the point before the mark.
+TEST_F(Stitches, KindFivePointAfterACornerMarkAtPointZeroIsMeasuredAndReplaced) {
+    ASSERT_EQ(feed({corner(0, 0), stitch(5, 60, 0), plain(100, 0)}), 0);
+    EXPECT_EQ(newfd, 10);  // a sixth of the mark's distance to the kind-5 point
+    EXPECT_EQ(getVMSegmentCount(), 0);
+    const SegmentView s = open();
+    EXPECT_EQ(s.runStitchLength, 10);
+    EXPECT_EQ(s.cornerMark, 0);
+    EXPECT_EQ(pointsOf(0), (std::vector<Point>{{0, 0}, {100, 0}}));
+    EXPECT_EQ(state.pointCount, 2);
+    EXPECT_EQ(state.cornerMarkCount, 0);
+}
+
 TEST_F(Stitches, PlainPointAfterAnotherKindOfSegmentContinuesFromItsEnd) {
     struct Case {
         int pointsBefore, runFlag;
@@ -173,6 +188,22 @@ TEST_F(RecordStepOrder, FlushAndCountdownComeBeforeTheLimits) {
     EXPECT_EQ(feed({plain(1, 1)}), -1);
     EXPECT_EQ(gnoffset, 2);
     EXPECT_EQ(state.runCountdown, 4);
+}
+
+// Offsets collected just before a column point are part of the settings its
+// segment stores: the flush comes before the point's handler.
+TEST_F(RecordStepOrder, CollectedOffsetsReachTheSettingsAColumnPointStores) {
+    ASSERT_EQ(feed({functionBytes(26, 19, 1), plain(0, 0), column(0, 20)}), 0);
+    ASSERT_EQ(open().type, 14);
+    gnoffset = 0;
+    ASSERT_EQ(feed({functionBytes(24, 2, 1)}), 0);
+    standin::clearCalls();
+    ASSERT_EQ(feed({column(10, 0)}), 0);
+    const auto stores = standin::callsNamed("tatstore");
+    ASSERT_EQ(stores.size(), 1u);
+    EXPECT_EQ(stores[0].settings.gnoffset, 2);
+    EXPECT_EQ(std::vector<int>(stores[0].settings.goffset, stores[0].settings.goffset + 2),
+              (std::vector<int>{100, 50}));
 }
 
 }  // namespace
