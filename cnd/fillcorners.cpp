@@ -16,6 +16,8 @@
 
 namespace {
 
+// The host's degrees per radian (180 / 3.141592654), kept as the host has it.
+constexpr double kDegreesPerRadian = 57.29577950560105;
 // Side components below this (raw units) do not count when the sides are compared.
 constexpr double kSideNoise = 7.0;
 // Length of the row direction the corners are projected along.

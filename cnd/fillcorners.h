@@ -5,9 +5,6 @@
 
 #include "cndstate.h"
 
-// The host's degrees per radian (180 / 3.141592654).
-constexpr double kDegreesPerRadian = 57.29577950560105;
-
 // A direction in degrees as atan3 gives it (either one-turn range), snapped
 // to 0 or 180 within half a degree and brought into [0, 360).
 double snapDirection(double degrees);
