@@ -9,6 +9,7 @@
 #include "../host/Tamlet.h"
 #include "columnarc.h"
 #include "columntype.h"
+#include "fillpasses.h"
 #include "points.h"
 #include "segments.h"
 
@@ -113,7 +114,8 @@ int handleColumnPoint(CndReadState* state) {
         columnStep(state);
         break;
     case kTypeFill:
-        break;  // a fill keeps its own segment
+        r = fillEdgePoint(state);  // density and underlay follow below
+        break;
     default:
         startColumn(state, n);
         break;

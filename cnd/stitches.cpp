@@ -7,6 +7,7 @@
 #include "../host/Drevan.h"
 #include "../host/Tamlet.h"
 #include "columns.h"
+#include "fillpasses.h"
 #include "numeric.h"
 #include "points.h"
 #include "segments.h"
@@ -93,7 +94,9 @@ void handlePlainPoint(CndReadState* state) {
     if (type != kTypeFill) state->edgeState = 0;
     if (isRunOrDefault(type))
         plainInRunOrDefault(state, n);
-    else if (type != kTypeFill)
+    else if (type == kTypeFill)
+        fillPlainPoint(state);
+    else
         plainStartsSegment(state, n);
 }
 
@@ -107,7 +110,8 @@ int handleCornerPoint(CndReadState* state) {
         r = handleColumnCorner(state);
         break;
     case kTypeFill:
-        break;  // fills take corner points their own way
+        r = fillCornerPoint(state);
+        break;
     default:
         cornerMark(state, state->pointCount);
         break;

@@ -1,6 +1,7 @@
 // Writes examples/sample.cnd, a small design made with the tests' CND
 // builder: build/make-sample examples/sample.cnd
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "support/cndbuilder.h"
@@ -47,6 +48,21 @@ int main(int argc, char** argv) {
         recs.push_back(column(500, y));
     }
     recs.push_back(plain(400, 2300));
+    // A four-corner fill with a four-row offset preset: four corners (rows at
+    // 4 degrees), then the boundary up the right side and down the left, each
+    // pass between two edge points, and a corner point that closes it.
+    recs.push_back(function(7, 4, 130));
+    for (const auto& [x, y] : {std::pair{600, 2300}, {1500, 2360}, {1500, 3000}, {600, 2940}})
+        recs.push_back(plain(x, y));
+    recs.push_back(column(0, 0));
+    recs.push_back(plain(1560, 2600));
+    recs.push_back(plain(1540, 2800));
+    recs.push_back(column(0, 0));
+    recs.push_back(column(0, 0));
+    recs.push_back(plain(560, 2700));
+    recs.push_back(plain(540, 2500));
+    recs.push_back(corner(0, 0));
+    recs.push_back(plain(1800, 3200));
     try {
         const std::string bytes = encode(recs);
         std::FILE* f = std::fopen(argv[1], "wb");
