@@ -165,11 +165,11 @@ TEST(MeanAngle, OppositeAndNormalisedAnglesUseTheGivenConstants) {
     struct Case {
         double a, b, want;
     } cases[] = {
-        {0.0, 3.141592654, 1.570796327},                   // opposite
-        {0.0, 3.141592654 + 0.005, 1.570796327},           // opposite within 0.01
+        {0.0, 3.141592654, 1.570796327},                            // opposite
+        {0.0, 3.141592654 + 0.005, 1.570796327},                    // opposite within 0.01
         {5.0, 5.0 - 3.141592654, 5.0 + 1.570796327 - 6.283185308},  // opposite, past the turn
-        {-1.0, -1.0, 6.283185308 - 1.0},                   // normalised up
-        {7.0, 7.005, 7.0 - 6.283185308},                   // and down
+        {-1.0, -1.0, 6.283185308 - 1.0},                            // normalised up
+        {7.0, 7.005, 7.0 - 6.283185308},                            // and down
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << ", " << c.b);
