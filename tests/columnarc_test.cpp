@@ -47,7 +47,14 @@ TEST_F(ColumnArc, FitsTheRungBetweenItsNeighbours) {
          {-45 * kRoot2, 45 * kRoot2}, {-55 * kRoot2, 55 * kRoot2}},
         {"straight column: C is the middle", {0, -10}, {0, 10}, {50, 0}, {100, -10}, {100, 10}, {50, -10}, {50, 10}},
         {"C on the line of the midpoints", {0, -10}, {0, 10}, {30, 0}, {100, -10}, {100, 10}, {50, -10}, {50, 10}},
+        // Off the line, but closer than 0.01 to a midpoint: no arc either.
+        {"C next to the first midpoint", {0, -10}, {0, 10}, {0.003, 0.004}, {100, -10}, {100, 10}, {50, -10},
+         {50, 10}},
+        {"C next to the last midpoint", {0, -10}, {0, 10}, {99.997, 0.004}, {100, -10}, {100, 10}, {50, -10},
+         {50, 10}},
         {"both outer rungs degenerate", {0, 0}, {0, 0}, {50, 40}, {100, 0}, {100, 0.005}, {50, 40}, {50, 40}},
+        {"both degenerate, their midpoints together", {0, 0}, {0, 0}, {50, 40}, {0, 0.005}, {0, 0.005}, {50, 40},
+         {50, 40}},
         {"outer rungs at most 0.01 long", edgeA1, edgeA2, {50, 40}, {100, 0}, {100, 0}, {50, 40}, {50, 40}},
         {"midpoints together: copy of the first rung", {-10, 0}, {10, 0}, {0, 50}, {0, -10}, {0, 10}, {-10, 0},
          {10, 0}},
@@ -56,6 +63,14 @@ TEST_F(ColumnArc, FitsTheRungBetweenItsNeighbours) {
         {"last rung short", {-90, 0}, {-110, 0}, {0, 100}, {100, 0}, {100, 0}, {0, 95}, {0, 105}},
         {"ends level with the centre in both rungs", {-100, -10}, {-100, 10}, {0, 100}, {100, -10}, {100, 10},
          {0, 110}, {0, 90}},
+        // Second ends about 0.005 nearer the centre (still outward within
+        // 0.01), fitted second end nearer: exchanged.
+        {"second ends a little inward", {-100.0025, 10}, {-99.9975, -10}, {0, 100}, {100.0025, 10}, {99.9975, -10},
+         {0.0025, 90}, {-0.0025, 110}},
+        // Second ends about 0.005 farther out (still inward within 0.01),
+        // fitted second end farther: exchanged.
+        {"second ends a little outward", {-99.9975, -10}, {-100.0025, 10}, {0, 100}, {99.9975, -10}, {100.0025, 10},
+         {-0.0025, 110}, {0.0025, 90}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,6 +85,20 @@ TEST_F(ColumnArc, FitsTheRungBetweenItsNeighbours) {
         EXPECT_EQ(state.columnState, 0);
         EXPECT_EQ(open().type, 12);
         EXPECT_EQ(vm_sgmt1[getVMSegmentCount()].pull, 105);
+    }
+}
+
+// pi here is 3.141592654, about 4.1e-10 above the true value. The half turn's
+// arc middle, turned back from the far arc by it, lies at pi/2 - 2e-10, so on
+// the radius of 100 both ends sit about 2e-8 right of the axis (the true pi
+// would put them as far left).
+TEST_F(ColumnArc, AHalfTurnIsPlacedWithTheGivenPi) {
+    setPoints({{-90, 0}, {-110, 0}, {0, 100}, {7, 7}, {90, 0}, {110, 0}});
+    EXPECT_EQ(fitColumnArc(6, &state.columnState, 0), 0);
+    for (int i : {2, 3}) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(vm_xcoord[i], 1e-8);
+        EXPECT_LT(vm_xcoord[i], 3e-8);
     }
 }
 
@@ -119,18 +148,32 @@ TEST(MeanAngle, ValuesInOneTurn) {
     struct Case {
         double a, b, want;
     } cases[] = {
-        {1.0, 1.009, 1.0},                // closer than 0.01: not averaged
-        {0.0, 3.141592654, 1.570796327},  // opposite
+        {1.0, 1.009, 1.0},  // closer than 0.01: not averaged
         {1.0, 2.0, 1.5},
         {6.0, 0.5, 3.25 - pi},  // across 0, either order
         {0.5, 6.0, 3.25 - pi},
-        {-1.0, -1.0, 6.283185308 - 1.0},  // normalised up
-        {7.0, 7.005, 7.0 - 6.283185308},  // and down
-        {5.0, 5.0 - pi, 5.0 + 1.570796327 - 6.283185308},  // opposite, past the turn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << ", " << c.b);
         EXPECT_NEAR(meanAngle(c.a, c.b), c.want, 1e-9);
+    }
+}
+
+// Exact to the double: the quarter turn and the normalising use the
+// converter's decimal constants, which differ from pi by about 4e-10.
+TEST(MeanAngle, OppositeAndNormalisedAnglesUseTheGivenConstants) {
+    struct Case {
+        double a, b, want;
+    } cases[] = {
+        {0.0, 3.141592654, 1.570796327},                            // opposite
+        {0.0, 3.141592654 + 0.005, 1.570796327},                    // opposite within 0.01
+        {5.0, 5.0 - 3.141592654, 5.0 + 1.570796327 - 6.283185308},  // opposite, past the turn
+        {-1.0, -1.0, 6.283185308 - 1.0},                            // normalised up
+        {7.0, 7.005, 7.0 - 6.283185308},                            // and down
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << ", " << c.b);
+        EXPECT_DOUBLE_EQ(meanAngle(c.a, c.b), c.want);
     }
 }
 

@@ -31,12 +31,15 @@ protected:
     static int densityOf(int s) { return vm_sgmt1[s].density; }
 
     // From a fresh host: a straight column in segment 1 then made of the given
-    // type, variant 1 for types 14 and 15, fed one more record.
-    void feedToColumnOfType(int type, int columnPoints, int columnState, const Record& next) {
+    // type, its run stitch length back at newfd (38), fed one more record with
+    // columnVariant set to variant.
+    void feedToColumnOfType(int type, int variant, int columnPoints, int columnState, const Record& next) {
         SetUp();
         state.columnVariant = type >= 14;
         straightColumn(columnPoints);
         vm_sgmt1[1].type = static_cast<std::uint8_t>(type);
+        vm_sgmt1[1].runStitchLength = 38;
+        state.columnVariant = variant;
         state.columnState = columnState;
         standin::clearCalls();
         ASSERT_EQ(feed({next}), 0);
@@ -94,6 +97,12 @@ TEST_F(Columns, PullFollowsTheHostSetting) {
         ASSERT_EQ(feed({corner(20, 10)}), 0);  // the corner sets type 12 and the pull again
         EXPECT_EQ(open().type, 12);
         EXPECT_EQ(pullOfOpen(), pull);
+        // The bend is fitted, then split off by the next column point: the
+        // straight stretch after it gets the pull from the split alone.
+        ASSERT_EQ(feed({column(30, 0), column(30, 20), column(40, 0)}), 0);
+        ASSERT_EQ(getVMSegmentCount(), 2);
+        EXPECT_EQ(open().type, 11);
+        EXPECT_EQ(pullOfOpen(), pull);
     }
 }
 
@@ -136,42 +145,49 @@ TEST_F(Columns, AColumnPointInAFillWritesTheFillDensity) {
     EXPECT_EQ(vm_sgmt1[0].underlayType, 1);
 }
 
-// A column point by the type it meets: whether the stretch is split off and
-// which segments tatstore is called for. The column has 8 points in segment 1.
+// A column point by the type it meets: whether the stretch is split off,
+// which segments tatstore is called for, and whether the run stitch length is
+// cleared (types 11 and 12 only). The column has 8 points in segment 1. A
+// variant changed mid-column names the type of the split-off stretch.
 TEST_F(Columns, ColumnPointSplitsAndTatstoreByType) {
     struct Case {
-        int type, columnState;
+        int type, variant, columnState;
         std::vector<long long> tatstores;
         bool split;
-        int typeAfter;
+        int typeAfter, runStitchLength;
     } cases[] = {
-        {11, 0, {}, false, 11}, {12, 0, {2}, true, 11},     {12, 1, {}, false, 12},
-        {14, 0, {1}, false, 14}, {15, 0, {1, 2}, true, 14}, {15, 3, {1, 1}, false, 15},
+        {11, 0, 0, {}, false, 11, 0},     {12, 0, 0, {2}, true, 11, 0},     {12, 0, 1, {}, false, 12, 0},
+        {14, 1, 0, {1}, false, 14, 38},   {15, 1, 0, {1, 2}, true, 14, 38}, {15, 1, 3, {1, 1}, false, 15, 38},
+        {15, 0, 0, {1, 2}, true, 11, 0},  {12, 1, 0, {2}, true, 14, 38},    {15, 0, 3, {1, 1}, false, 15, 38},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << c.type << ", columnState " << c.columnState);
-        feedToColumnOfType(c.type, 7, c.columnState, column(100, 100));
+        SCOPED_TRACE(testing::Message() << "type " << c.type << ", variant " << c.variant << ", columnState "
+                                        << c.columnState);
+        feedToColumnOfType(c.type, c.variant, 7, c.columnState, column(100, 100));
         expectSplit(c.split, c.tatstores);
         EXPECT_EQ(open().type, c.typeAfter);
         EXPECT_EQ(open().count, c.split ? 3 : 9);
+        EXPECT_EQ(open().runStitchLength, c.runStitchLength);
     }
 }
 
 // A corner point by the column it meets. Straight columns of 4 or more points
-// are split off before the bend.
+// are split off before the bend; a variant changed mid-column names the bend's type.
 TEST_F(Columns, CornerPointSplitsAndTatstoreByType) {
     struct Case {
-        int type, columnPoints;
+        int type, variant, columnPoints;
         std::vector<long long> tatstores;
         bool split;
         int typeAfter, countAfter;
     } cases[] = {
-        {11, 3, {2}, true, 12, 4},     {11, 2, {}, false, 12, 5},     {14, 3, {1, 2}, true, 15, 4},
-        {14, 2, {1, 1}, false, 15, 5}, {15, 7, {1}, false, 15, 10}, {12, 7, {}, false, 12, 10},
+        {11, 0, 3, {2}, true, 12, 4},     {11, 0, 2, {}, false, 12, 5},   {14, 1, 3, {1, 2}, true, 15, 4},
+        {14, 1, 2, {1, 1}, false, 15, 5}, {15, 1, 7, {1}, false, 15, 10}, {12, 0, 7, {}, false, 12, 10},
+        {14, 0, 3, {1, 2}, true, 12, 4},  {11, 1, 3, {2}, true, 15, 4},   {11, 1, 2, {}, false, 15, 5},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << c.type << ", count " << c.columnPoints + 1);
-        feedToColumnOfType(c.type, c.columnPoints, 0, corner(100, 100));
+        SCOPED_TRACE(testing::Message() << "type " << c.type << ", variant " << c.variant << ", count "
+                                        << c.columnPoints + 1);
+        feedToColumnOfType(c.type, c.variant, c.columnPoints, 0, corner(100, 100));
         expectSplit(c.split, c.tatstores);
         EXPECT_EQ(open().type, c.typeAfter);
         EXPECT_EQ(open().count, c.countAfter);
@@ -266,17 +282,35 @@ TEST_F(Columns, ASecondCornerReplacesTheCopyOfTheFirst) {
     EXPECT_EQ(pointsOf(1), (Points{{0, 0}, {10, 20}, {20, 10}, {25, 15}, {40, 0}, {40, 20}}));  // no arc
 }
 
+// Both fits, at the second column point and at a plain point right after a
+// corner, mark the bend in the column's variant: 12 with the pull, or 15 without.
 TEST_F(Columns, AHalfTurnIsFittedWhenItsSecondColumnPointArrives) {
-    ASSERT_EQ(feed({plain(-90, 0), column(-110, 0), corner(0, 100), column(90, 0), column(110, 0)}), 0);
-    EXPECT_EQ(open().type, 12);
-    EXPECT_EQ(open().count, 6);
-    const Points pts = pointsOf(getVMSegmentCount());
-    ASSERT_EQ(pts.size(), 6u);
-    EXPECT_NEAR(pts[2].x, 0, 1e-4);
-    EXPECT_NEAR(pts[2].y, 90, 1e-4);
-    EXPECT_NEAR(pts[3].x, 0, 1e-4);
-    EXPECT_NEAR(pts[3].y, 110, 1e-4);
-    EXPECT_EQ(pts[4], (Point{90, 0}));
+    for (int variant : {0, 1}) {
+        SCOPED_TRACE(variant);
+        SetUp();
+        gpull = 30;
+        state.columnVariant = variant;
+        const int bend = variant * 3 + 12, pull = variant == 0 ? 30 : 0;
+        ASSERT_EQ(feed({plain(-90, 0), column(-110, 0), corner(0, 100), column(90, 0), column(110, 0)}), 0);
+        const int s = getVMSegmentCount();
+        EXPECT_EQ(open().type, bend);
+        EXPECT_EQ(pullOfOpen(), pull);
+        EXPECT_EQ(open().count, 6);
+        const Points pts = pointsOf(s);
+        ASSERT_EQ(pts.size(), 6u);
+        EXPECT_NEAR(pts[2].x, 0, 1e-4);
+        EXPECT_NEAR(pts[2].y, 90, 1e-4);
+        EXPECT_NEAR(pts[3].x, 0, 1e-4);
+        EXPECT_NEAR(pts[3].y, 110, 1e-4);
+        EXPECT_EQ(pts[4], (Point{90, 0}));
+
+        // A second corner, fitted by the plain point that ends the column.
+        ASSERT_EQ(feed({corner(200, 50), plain(300, 0)}), 0);
+        ASSERT_EQ(getVMSegmentCount(), s + 1);
+        EXPECT_EQ(segmentAt(s).type, bend);
+        EXPECT_EQ(vm_sgmt1[s].pull, pull);
+        EXPECT_EQ(segmentAt(s).count, 8);
+    }
 }
 
 TEST_F(Columns, ABendAtTheFirstPointsReadsPointZeroForTheMissingOnes) {
@@ -317,6 +351,36 @@ TEST_F(Columns, APlainPointAfterACornerAndOneColumnPointIsDropped) {
     EXPECT_EQ(pointsOf(1), (Points{{0, 20}, {10, 10}}));
     ASSERT_EQ(feed({plain(40, 40)}), 0);
     EXPECT_EQ(pointsOf(1), (Points{{0, 20}, {10, 10}, {40, 40}}));
+}
+
+TEST_F(Columns, APlainPointAfterACornerAndOneColumnPointShortensAKeptColumn) {
+    straightColumn(1);
+    // A fitted bend (no arc: the corner lies on the line of the midpoints),
+    // then a second corner and one column point: nine points.
+    ASSERT_EQ(feed({corner(20, 10), column(30, 0), column(30, 20), corner(40, 10), column(50, 0)}), 0);
+    ASSERT_EQ(open().count, 9);
+    ASSERT_EQ(feed({plain(60, 60)}), 0);
+    EXPECT_EQ(state.pointCount, 7);
+    ASSERT_EQ(getVMSegmentCount(), 2);
+    EXPECT_EQ(segmentAt(1).type, 12);
+    EXPECT_EQ(pointsOf(1), (Points{{0, 0}, {10, 20}, {15, 0}, {20, 20}, {30, 0}, {30, 20}}));
+    EXPECT_EQ(pointsOf(2), (Points{{30, 20}, {40, 10}}));
+}
+
+// A corner step still pending (as a break leaves it) when a corner point
+// splits a long straight column: the step runs on the new segment as the
+// split leaves it, so the corner point takes the place of the second copy.
+TEST_F(Columns, ACornerAfterASplitWithAPendingCornerReplacesTheSecondCopy) {
+    straightColumn(3);  // points 0..3: (0,0) (10,20) (10,0) (20,20)
+    state.columnState = 1;
+    ASSERT_EQ(feed({corner(40, 10)}), 0);
+    EXPECT_EQ(pointsOf(1), (Points{{0, 0}, {10, 20}, {10, 0}, {20, 20}}));
+    ASSERT_EQ(getVMSegmentCount(), 2);
+    EXPECT_EQ(open().type, 12);
+    EXPECT_EQ(open().first, 4);
+    EXPECT_EQ(pointsOf(2), (Points{{10, 0}, {40, 10}}));
+    EXPECT_EQ(state.pointCount, 6);
+    EXPECT_EQ(state.columnState, 3);
 }
 
 TEST_F(Columns, APendingCornerStepOutlivesABreak) {
