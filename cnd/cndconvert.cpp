@@ -13,6 +13,7 @@
 #include "fillsettings.h"
 #include "functions.h"
 #include "header.h"
+#include "patternranges.h"
 #include "points.h"
 #include "runcheck.h"
 #include "segments.h"
@@ -171,6 +172,7 @@ int convertCndFile(const char* inPath, char* outPath) {
     closeSegment(state.runFlag, state.pointCount, state.defaultType, &state);
     incVMSegmentCount(-1);
     scalePoints(state.pointCount);
+    removeRecordedRanges(&pattern);
     statlnPleaseWait(0);
     flagOverlongRuns(getVMSegmentCount());
 

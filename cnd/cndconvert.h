@@ -1,6 +1,7 @@
 // The library's front: the three exported entry points and the conversion
 // driver, which reads a CND file record by record into the host's design and
-// runs the end steps (last segment, scaling, run check, header, save).
+// runs the end steps (last segment, scaling, removal of the recorded pattern
+// ranges, run check, header, save).
 #pragma once
 
 #include <cstdint>

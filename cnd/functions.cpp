@@ -12,6 +12,7 @@
 #include "cndconvert.h"
 #include "fillsettings.h"
 #include "numeric.h"
+#include "patternranges.h"
 #include "points.h"
 #include "segments.h"
 
@@ -134,10 +135,9 @@ void dropOpenFill(const CndReadState* state) {
     vm_sgmt1[s].runStitchLength = static_cast<std::uint8_t>(newfd);
 }
 
-// Function 16: the pattern's capture starts afresh.
-void armPattern(std::int32_t* first, std::int32_t* last, std::int32_t* pairState) {
-    *first = -1;
-    *last = -1;
+// Function 16: the pattern's recorded range leaves the design and its capture starts afresh.
+void armPattern(int pair, std::int32_t* pairState, CndPatternState* pattern, CndReadState* state) {
+    removeArmedRange(pair, pattern, state);
     *pairState = 1;
 }
 
@@ -192,8 +192,8 @@ int decodeFunction(const unsigned char* rec, CndPatternState* pattern, CndReadSt
         }
         break;
     case 16:
-        if (subCode == 0) armPattern(&pattern->range1First, &pattern->range1Last, &pattern->pair1State);
-        if (subCode == 1) armPattern(&pattern->range2First, &pattern->range2Last, &pattern->pair2State);
+        if (subCode == 0) armPattern(1, &pattern->pair1State, pattern, state);
+        if (subCode == 1) armPattern(2, &pattern->pair2State, pattern, state);
         break;
     case 17:
         if (subCode == 0 || subCode == 1) pattern->patternPair = subCode + 1;

@@ -9,6 +9,7 @@
 #include "columns.h"
 #include "fillpasses.h"
 #include "numeric.h"
+#include "patterns.h"
 #include "points.h"
 #include "segments.h"
 
@@ -144,6 +145,9 @@ int dispatchStitch(const unsigned char* rec, CndPatternState* pattern, CndReadSt
         break;
     case kKindCorner:
         r = handleCornerPoint(state);
+        break;
+    case kKindPattern:
+        handlePatternPoint(pattern, state);
         break;
     default:
         break;  // kinds 5 and 6 have no handler: the point stays, uncounted

@@ -63,6 +63,17 @@ int main(int argc, char** argv) {
     recs.push_back(plain(540, 2500));
     recs.push_back(corner(0, 0));
     recs.push_back(plain(1800, 3200));
+    // A pattern: after function 16 the first pattern point opens the range (its
+    // reference pair is the point before it and itself), the second closes it.
+    recs.push_back(function(16, 0));
+    recs.push_back(stitch(4, 600, 2300));
+    for (int i = 1; i <= 4; ++i) recs.push_back(plain(350 + i * 100, 2300 + (i % 2) * 100));
+    recs.push_back(stitch(4, 0, 0));
+    // One copy of it, selected by function 17: it starts at the plain point
+    // and runs towards the pattern point. The range itself leaves the design.
+    recs.push_back(function(17, 0));
+    recs.push_back(plain(1500, 1800));
+    recs.push_back(stitch(4, 1500, 1600));
     try {
         const std::string bytes = encode(recs);
         std::FILE* f = std::fopen(argv[1], "wb");

@@ -1,0 +1,21 @@
+// Pattern points (kind 4): after function 16 two of them open and close a
+// pattern's range of segments; any other one places a copy of the selected
+// range, turned, moved and (with three target points) resized onto the
+// points before it. Coordinates are raw file units here.
+#pragma once
+
+#include <cstdint>
+
+#include "cndstate.h"
+
+// Kind 4, after the driver stored its point at pointCount - 1. The point is
+// withdrawn; it opens or closes a range, or places a copy. Does nothing on a
+// null pointer.
+void handlePatternPoint(CndPatternState* pattern, CndReadState* state);
+
+// Appends one copy of the selected range's segments that lie below the open
+// slot, from the open slot on, mapped from the reference pair onto the target
+// points, and advances *pointCount by the points copied. Stops before a copy
+// would make 4000 segments or 100000 points. Returns 0; -1 with nothing done
+// when a pointer is null.
+int copyMarkedSegments(CndPatternState* pattern, std::int32_t* pointCount);

@@ -1,0 +1,324 @@
+// Pattern points fed through the record step one record at a time, in raw
+// file units: recording of the two ranges, placed copies (two and three
+// target points, rotation, scale), the copy limits, and low memory.
+#include <cmath>
+
+#include "cnd/patterns.h"
+#include "cnd/points.h"
+#include "support/designs.h"
+#include "support/fixture.h"
+
+namespace {
+
+using namespace cndtest;
+
+const std::vector<Point> kTemplate = {{0, 0}, {5, 0}, {10, 0}, {5, 3}};
+
+void expectNear(const std::vector<Point>& got, const std::vector<Point>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].x, want[i].x, 1e-3) << "point " << i;
+        EXPECT_NEAR(got[i].y, want[i].y, 1e-3) << "point " << i;
+    }
+}
+
+class Patterns : public ReaderTest {
+protected:
+    // Segment 0 holds the reference point r; pattern 1 is recorded over
+    // segment 1 (kTemplate's four points) with the pair (r, s) and selected.
+    // 5 points are stored; segment 1 is still open, with a break pending.
+    void recordTemplate(Point r = {0, 0}, Point s = {10, 0}) {
+        std::vector<Record> recs = {plain(int(r.x), int(r.y)), function(16, 0), pat(int(s.x), int(s.y))};
+        for (const Point& p : kTemplate) recs.push_back(plain(int(p.x), int(p.y)));
+        recs.push_back(pat(999, 999));
+        recs.push_back(function(17, 0));
+        ASSERT_EQ(feed(recs), 0);
+        ASSERT_EQ(pattern.range1First, 1);
+        ASSERT_EQ(pattern.range1Last, 1);
+    }
+};
+
+TEST_F(Patterns, OpeningAndClosingPointsRecordTheRangeAndStitchNothing) {
+    ASSERT_EQ(feed({plain(0, 0), plain(7, 0), function(16, 0), pat(20, 0)}), 0);
+    EXPECT_EQ(pattern.pair1State, 2);
+    EXPECT_EQ(pattern.pairPoints[0].x, 7);  // the point before the opening point
+    EXPECT_EQ(pattern.pairPoints[1].x, 20);
+    EXPECT_EQ(pattern.range1First, 1);      // the segment the break opened for it
+    EXPECT_EQ(state.pointCount, 2);         // the pattern point is withdrawn
+    EXPECT_EQ(state.edgeState, 1);
+    EXPECT_EQ(open().count, 0);
+
+    ASSERT_EQ(feed({plain(30, 0), plain(40, 0), kBreak, plain(50, 0), pat(60, 0)}), 0);
+    EXPECT_EQ(pattern.pair1State, 0);
+    EXPECT_EQ(pattern.range1Last, 2);
+    EXPECT_EQ(getVMSegmentCount(), 2);  // the closing point closed nothing
+    EXPECT_EQ(pointsOf(1), (std::vector<Point>{{30, 0}, {40, 0}}));
+    EXPECT_EQ(pointsOf(2), (std::vector<Point>{{50, 0}}));
+    EXPECT_EQ(state.pointCount, 5);
+}
+
+TEST_F(Patterns, BothArmedRecordPatternOneThenTwoThenPlace) {
+    ASSERT_EQ(feed({plain(0, 0), function(16, 0), function(16, 1)}), 0);
+    ASSERT_EQ(feed({pat(1, 1), plain(10, 10), pat(2, 2)}), 0);
+    EXPECT_EQ(pattern.pair1State, 0);
+    EXPECT_EQ(pattern.pair2State, 1);
+    ASSERT_EQ(feed({kBreak, pat(3, 3), plain(20, 20), plain(30, 30), pat(4, 4)}), 0);
+    EXPECT_EQ(pattern.pair2State, 0);
+    EXPECT_EQ(pattern.range1First, 1);
+    EXPECT_EQ(pattern.range1Last, 1);
+    EXPECT_EQ(pattern.range2First, 2);
+    EXPECT_EQ(pattern.range2Last, 2);
+    EXPECT_EQ(pattern.pairPoints[2].x, 10);
+    EXPECT_EQ(pattern.pairPoints[3].x, 3);
+
+    // The fifth is a placement; with no pattern selected it copies nothing
+    // and a segment restarts at the point before it.
+    ASSERT_EQ(feed({pat(5, 5)}), 0);
+    EXPECT_EQ(getVMSegmentCount(), 3);
+    EXPECT_EQ(pointsOf(3), (std::vector<Point>{{30, 30}}));
+    EXPECT_EQ(pointsOf(2), (std::vector<Point>{{20, 20}, {30, 30}}));
+}
+
+TEST_F(Patterns, APatternPointRightAfterAColumnPointIsDropped) {
+    ASSERT_EQ(feed({plain(0, 0), column(0, 50), column(50, 0), function(16, 0)}), 0);
+    const int points = state.pointCount;
+    state.edgeState = 3;
+    ASSERT_EQ(feed({pat(5, 5)}), 0);
+    EXPECT_EQ(state.pointCount, points);
+    EXPECT_EQ(pattern.pair1State, 1);
+    EXPECT_EQ(state.edgeState, 3);
+    EXPECT_EQ(state.lastKind, 4);
+    ASSERT_EQ(feed({pat(6, 6)}), 0);  // the next one is served
+    EXPECT_EQ(pattern.pair1State, 2);
+}
+
+TEST_F(Patterns, PlacementsTurnMoveAndScaleTheCopy) {
+    struct Case {
+        const char* behaviour;
+        Point r, s;
+        std::vector<Record> targets;
+        std::vector<Point> want;
+    } cases[] = {
+        {"two points: turned a quarter, moved onto the anchor", {0, 0}, {10, 0},
+         {plain(100, 100), pat(100, 90)}, {{100, 100}, {100, 95}, {100, 90}, {103, 95}}},
+        {"two points: turned about the reference point, never scaled", {10, 10}, {20, 10},
+         {plain(0, 0), pat(-30, 0)}, {{10, 10}, {5, 10}, {0, 10}, {5, 7}}},
+        {"three points: the size point doubles it", {0, 0}, {10, 0},
+         {plain(50, 50), corner(50, 70), pat(40, 50)}, {{50, 50}, {40, 50}, {30, 50}, {40, 44}}},
+        {"three points: a reference pair within 0.001 gives no scale", {0, 0}, {0, 0},
+         {plain(50, 50), corner(50, 70), pat(40, 50)}, {{50, 50}, {55, 50}, {60, 50}, {55, 53}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        SetUp();
+        recordTemplate(c.r, c.s);
+        ASSERT_EQ(feed(c.targets), 0);
+        // Either way the copy replaces the segment holding the anchor (slot 2)
+        // and a segment opens at its last point.
+        ASSERT_EQ(getVMSegmentCount(), 3);
+        expectNear(pointsOf(2), c.want);
+        EXPECT_EQ(segmentAt(2).first, 6);
+        EXPECT_EQ(open().first, 9);
+        EXPECT_EQ(open().count, 1);
+        EXPECT_EQ(state.pointCount, 10);
+        EXPECT_EQ(pointsOf(1), kTemplate);  // the template stays as it was
+        EXPECT_EQ(pattern.range1First, 1);
+        EXPECT_EQ(pattern.range1Last, 1);
+    }
+}
+
+TEST_F(Patterns, ACopyKeepsItsSourcesSettingsButTakesTheCurrentGroup) {
+    recordTemplate();
+    vm_sgmt1[1].type = 8;
+    vm_sgmt1[1].colour = 4;
+    vm_sgmt1[1].density = 321;
+    vm_sgmt1[1].pull = 105;
+    vm_sgmt1[1].flags = 2;
+    vm_sgmt1[1].underlayType = 1;
+    vm_sgmt1[1].underlayLine = 2;
+    vm_sgmt3[1].cornerMark = 1;
+    vm_sgmt3[1].auxValue = 77;
+    vm_sgmt2[1].fillAngle = 45;
+    vm_sgmt2[1].zCount = 3;
+    vm_sgmt2[1].zStart = 12;
+    vm_sgmt4[1].refIndex = 9;
+    vm_linetype[3] = 5;
+    ggroup = 7;
+    ASSERT_EQ(feed({plain(100, 100), pat(100, 90)}), 0);
+    const SegmentView c = segmentAt(2);
+    EXPECT_EQ(c.type, 8);
+    EXPECT_EQ(c.colour, 4);
+    EXPECT_EQ(c.count, 4);
+    EXPECT_EQ(c.flags, 2);
+    EXPECT_EQ(c.cornerMark, 1);
+    EXPECT_EQ(c.group, 7);
+    EXPECT_EQ(c.first, 6);
+    // Packed fields are read by value.
+    EXPECT_EQ(int{vm_sgmt1[2].density}, 321);
+    EXPECT_EQ(int{vm_sgmt1[2].pull}, 105);
+    EXPECT_EQ(int{vm_sgmt1[2].underlayType}, 1);
+    EXPECT_EQ(int{vm_sgmt1[2].underlayLine}, 2);
+    EXPECT_EQ(int{vm_sgmt2[2].fillAngle}, 45);
+    EXPECT_EQ(int{vm_sgmt2[2].zCount}, 3);
+    EXPECT_EQ(int{vm_sgmt2[2].zStart}, -1);
+    EXPECT_EQ(int{vm_sgmt3[2].auxValue}, 0);
+    EXPECT_EQ(int{vm_sgmt4[2].refIndex}, 9);
+    EXPECT_EQ(int{vm_linetype[8]}, 5);  // line types travel with their points
+}
+
+TEST_F(Patterns, ARangeOfThreeSegmentsPlacedTwiceAppendsThreeEachTime) {
+    ASSERT_EQ(feed(Designs().stitches(1).recorded(0, {2, 3, 4}).then({function(17, 0)}).recs), 0);
+    ASSERT_EQ(pattern.range1Last, 3);
+    ASSERT_EQ(feed({plain(500, 500), pat(500, 510), pat(600, 600)}), 0);
+    EXPECT_EQ(getVMSegmentCount(), 10);
+    EXPECT_EQ(countsOf(4, 9), (std::vector<int>{2, 3, 4, 2, 3, 4}));
+    EXPECT_EQ(pattern.range1First, 1);
+    EXPECT_EQ(pattern.range1Last, 3);
+    // The second copy is anchored on the last point of the first.
+    EXPECT_EQ(pattern.targetPoints[0].x, pointAt(segmentAt(6).first + 3).x);
+    EXPECT_EQ(pattern.targetPoints[0].y, pointAt(segmentAt(6).first + 3).y);
+}
+
+TEST_F(Patterns, ATwoPointPlacementAfterAThreePointOneUsesItsOwnPoints) {
+    recordTemplate();
+    ASSERT_EQ(feed({plain(50, 50), corner(50, 70), pat(40, 50), pat(100, 90)}), 0);
+    ASSERT_EQ(getVMSegmentCount(), 4);
+    EXPECT_EQ(pattern.threePoint, 0);
+    const std::vector<Point> copy = pointsOf(3);
+    ASSERT_EQ(copy.size(), 4u);
+    // Unscaled, with S on the ray from the anchor through the direction point.
+    const Point q = copy[0], d = {100, 90};
+    expectNear({q}, {{40, 44}});  // the first copy's last point
+    const double len = std::hypot(d.x - q.x, d.y - q.y);
+    EXPECT_NEAR(copy[2].x, q.x + 10 * (d.x - q.x) / len, 1e-3);
+    EXPECT_NEAR(copy[2].y, q.y + 10 * (d.y - q.y) / len, 1e-3);
+}
+
+TEST_F(Patterns, APlacementWithNothingToCopyOnlyRestartsAtThePointBefore) {
+    struct Case {
+        const char* behaviour;
+        int patternPair;
+        bool recordFirst;
+    } cases[] = {
+        {"no pattern selected", 0, true},
+        {"pattern 1 selected but never recorded", 1, false},
+        {"pattern 2 selected, only pattern 1 recorded", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        SetUp();
+        if (c.recordFirst) recordTemplate();
+        pattern.patternPair = c.patternPair;
+        ASSERT_EQ(feed({kBreak, plain(100, 100), plain(110, 100)}), 0);
+        const int s = getVMSegmentCount();
+        const int points = state.pointCount;
+        ASSERT_EQ(feed({pat(100, 90)}), 0);
+        EXPECT_EQ(state.pointCount, points);
+        EXPECT_EQ(getVMSegmentCount(), s + 1);
+        EXPECT_EQ(pointsOf(s), (std::vector<Point>{{100, 100}, {110, 100}}));
+        EXPECT_EQ(open().first, points - 1);
+        EXPECT_EQ(open().count, 1);
+    }
+}
+
+// A placement right after its own range at the start of the file: the range
+// is the open segment 0, so there is nothing below the copies' slot to copy,
+// and the count must not step back below segment 0.
+TEST_F(Patterns, APlacementAtSegmentZeroKeepsSegmentZero) {
+    struct Case {
+        const char* behaviour;
+        std::vector<Record> targets;
+        std::vector<Point> segmentZero;
+    } cases[] = {
+        {"two points", {pat(30, 30)}, {{0, 0}, {5, 0}, {20, 20}}},
+        {"three points", {corner(20, 40), pat(30, 30)}, {{0, 0}, {5, 0}, {20, 20}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        SetUp();
+        ASSERT_EQ(feed({function(17, 0), function(16, 0), pat(10, 0), plain(0, 0), plain(5, 0), pat(0, 0),
+                        plain(20, 20)}),
+                  0);
+        ASSERT_EQ(pattern.range1First, 0);
+        ASSERT_EQ(feed(c.targets), 0);
+        EXPECT_EQ(getVMSegmentCount(), 1);
+        EXPECT_EQ(pointsOf(0), c.segmentZero);
+        EXPECT_EQ(pointsOf(1), (std::vector<Point>{{20, 20}}));
+        EXPECT_EQ(state.pointCount, 3);
+    }
+}
+
+TEST_F(Patterns, CopiesStopBeforeTheSegmentOrPointLimit) {
+    struct Case {
+        const char* behaviour;
+        int openSlot;   // slot of the anchor's segment; 0 leaves it as built
+        int pointBase;  // pointCount before the anchor; 0 leaves it as built
+        int copies;
+    } cases[] = {
+        {"both fit", 0, 0, 2},
+        {"the second would make the 100000th point", 0, 99985, 1},
+        {"the second ends at point 99999", 0, 99984, 2},
+        {"the second would make the 4000th segment", 3998, 0, 1},
+        {"the first would make the 4000th segment", 3999, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        SetUp();
+        ASSERT_EQ(feed(Designs().stitches(1).recorded(0, {4, 10}).then({function(17, 0)}).recs), 0);
+        ASSERT_EQ(feed({kBreak, plain(100, 100)}), 0);  // the anchor, alone in its segment
+        if (c.openSlot != 0) {
+            // The segments below stand for many more: the last closed one and the open one move up.
+            for (int k : {0, 1}) {
+                const zixstc1 main = vm_sgmt1[3 - k];  // by value: the store may move as it grows
+                const zixstc3 third = vm_sgmt3[3 - k];
+                vm_sgmt1[c.openSlot - k] = main;
+                vm_sgmt3[c.openSlot - k] = third;
+            }
+            setVMSegmentCount(c.openSlot);
+        }
+        if (c.pointBase != 0) {
+            copyPoint(c.pointBase, state.pointCount - 1);
+            vm_sgmt3[getVMSegmentCount()].first = c.pointBase;
+            state.pointCount = c.pointBase + 1;
+        }
+        const int slot = getVMSegmentCount();
+        const int points = state.pointCount;
+        ASSERT_EQ(feed({pat(100, 90)}), 0);
+        const int copied[] = {0, 4, 14};
+        EXPECT_EQ(state.pointCount, points + copied[c.copies]);
+        EXPECT_EQ(getVMSegmentCount(), slot + c.copies);  // with none, a segment reopens in the slot
+        EXPECT_LT(state.pointCount, 100000);
+        EXPECT_EQ(open().count, 1);
+    }
+}
+
+TEST_F(Patterns, AHostWithoutBlockBuffersGetsTheSameCopy) {
+    std::vector<Point> want;
+    for (int nth : {0, 1, 4, 5}) {  // 0: no fault; 1..4 the records; 5 the line types
+        SCOPED_TRACE(nth);
+        SetUp();
+        recordTemplate();
+        ASSERT_EQ(feed({plain(100, 100)}), 0);
+        if (nth != 0) standin::failAt(standin::Fault::blockAlloc, nth, 0);
+        ASSERT_EQ(feed({pat(100, 90)}), 0);
+        ASSERT_EQ(getVMSegmentCount(), 3);
+        EXPECT_EQ(segmentAt(2).count, 4);
+        EXPECT_EQ(segmentAt(2).type, 6);
+        EXPECT_EQ(segmentAt(2).first, 6);
+        if (nth == 0) want = pointsOf(2);
+        EXPECT_EQ(pointsOf(2), want);
+    }
+}
+
+TEST_F(Patterns, NullPointersChangeNothing) {
+    recordTemplate();
+    std::int32_t points = state.pointCount;
+    EXPECT_EQ(copyMarkedSegments(nullptr, &points), -1);
+    EXPECT_EQ(copyMarkedSegments(&pattern, nullptr), -1);
+    handlePatternPoint(nullptr, &state);
+    handlePatternPoint(&pattern, nullptr);
+    EXPECT_EQ(points, state.pointCount);
+    EXPECT_EQ(getVMSegmentCount(), 1);
+}
+
+}  // namespace
