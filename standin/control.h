@@ -44,7 +44,8 @@ HOST_API void clearCalls();
 HOST_API std::vector<Call> callsNamed(const std::string& name);
 
 // The nth call (1-based, counted from now) of the operation returns code
-// instead of doing its work; for blockAlloc the allocation returns null.
+// instead of doing its work; for blockAlloc the nth block buffer allocation
+// (a request of a whole number of KiB) returns null.
 HOST_API void failAt(Fault op, int nth, int code);
 HOST_API void clearFaults();
 

@@ -126,9 +126,12 @@ void callErrorSink(int code, const char* text) {
 }  // namespace standin
 
 // The unit tests link with --wrap=malloc so the converter's block buffers come
-// here; inside this library malloc is the real one.
+// here; inside this library malloc is the real one. Only whole KiB requests
+// count as block buffers: where the C++ runtime is linked statically (the
+// Windows build) its own allocations come through here too.
 extern "C" HOST_API void* __wrap_malloc(std::size_t n) {
-    if (standin::armedBlockAllocs > 0 && standin::detail::injected(standin::Fault::blockAlloc, nullptr))
+    if (standin::armedBlockAllocs > 0 && n != 0 && n % 1024 == 0 &&
+        standin::detail::injected(standin::Fault::blockAlloc, nullptr))
         return nullptr;
     return std::malloc(n);
 }

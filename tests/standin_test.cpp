@@ -358,14 +358,17 @@ TEST_F(Standin, FaultsCountFromArmingAndFireOnce) {
     EXPECT_EQ(reviewZ(&z, 0, 0), 0);
 }
 
-TEST_F(Standin, BlockAllocFaultFailsTheNthMalloc) {
+TEST_F(Standin, BlockAllocFaultFailsTheNthBlockBuffer) {
     standin::failAt(standin::Fault::blockAlloc, 2, 0);
-    void* first = __wrap_malloc(16);
-    void* second = __wrap_malloc(16);
-    void* third = __wrap_malloc(16);
+    void* other = __wrap_malloc(16);  // not a whole KiB: not a block buffer, not counted
+    void* first = __wrap_malloc(4096);
+    void* second = __wrap_malloc(4096);
+    void* third = __wrap_malloc(1024);
+    EXPECT_NE(other, nullptr);
     EXPECT_NE(first, nullptr);
     EXPECT_EQ(second, nullptr);
     EXPECT_NE(third, nullptr);
+    std::free(other);
     std::free(first);
     std::free(third);
     EXPECT_TRUE(standin::calls().empty());  // allocations are not host calls
