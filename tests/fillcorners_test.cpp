@@ -48,6 +48,11 @@ TEST_F(FillCorners, FillAngleBySidesAndMode) {
         {"a component of 7 counts", 0, 0, 0, 17, 7, 0, 900, 18, 900, 22, 22.380},
         {"mode 2: sides at 10 and 30 degrees", 1, 0, 0, 1000, 176, 0, 900, 1000, 1477, 20, 9.982},
         {"mode 2: sides at 1 and 179 degrees, no wrap-around", 1, 0, 0, 1000, 17, 1000, 900, 0, 917, 90, 0.974},
+        // The host's degrees per radian makes 45 degrees a little less.
+        {"mode 2: sides at 0 and 45 degrees round down", 1, 0, 0, 1000, 0, 0, 900, 900, 1800, 22, 0},
+        // Side 2 is snapped before it is compared or reduced.
+        {"side 2 at -0.29 degrees snaps to 0", 0, 0, 0, 100, 0, 0, 900, 1000, 895, 0, 0},
+        {"side 2 at 180.29 degrees snaps to 180", 0, 0, 0, 100, 0, 1000, 900, 0, 895, 180, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,9 +138,13 @@ TEST_F(FillCorners, WhichRecordsBecomeCornersAndHowTheyLeave) {
         std::vector<Record> records;
         int pointsLeft;  // stored points beyond the fill's first after the fourth corner
         float c0x;
+        int edgeCount = 0;
     } cases[] = {
         {"four plain points", {plain(10, 0), plain(1000, 0), plain(1000, 900), plain(0, 900)}, 0, 10},
         {"a column point as corner 0", {column(20, 0), plain(1000, 0), column(1000, 900), plain(0, 900)}, 0, 20},
+        {"a column point as corner 3", {plain(25, 0), plain(1000, 0), plain(1000, 900), column(0, 900)}, 0, 25},
+        {"a column point after corner 3 is an edge point",
+         {plain(27, 0), plain(1000, 0), plain(1000, 900), plain(0, 900), column(0, 900)}, 0, 27, 1},
         {"a corner point is withdrawn", {plain(30, 0), corner(5, 5), plain(1000, 0), plain(1000, 900), plain(0, 900)}, 0, 30},
         {"a kind-5 point stays stored", {plain(40, 0), stitch(5, 7, 7), plain(1000, 0), plain(1000, 900), plain(0, 900)}, 1, 40},
     };
@@ -151,6 +160,7 @@ TEST_F(FillCorners, WhichRecordsBecomeCornersAndHowTheyLeave) {
         EXPECT_EQ(open().type, 16);
         EXPECT_EQ(open().count, 0);
         EXPECT_EQ(state.cornersTaken, 4);
+        EXPECT_EQ(state.edgeCount, c.edgeCount);
         EXPECT_EQ(state.pointCount, first + c.pointsLeft);
         EXPECT_EQ(state.corners[0].x, c.c0x);
         EXPECT_EQ(state.corners[2].y, 900);

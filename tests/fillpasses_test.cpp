@@ -191,6 +191,36 @@ TEST_F(FillPasses, APassEndsOnItsEndLine) {
     }
 }
 
+// The corner point ends pass 2 on the row of c0 and, like the second edge
+// point for pass 1, clips onto the rows; the fill is then stored reversed.
+TEST_F(FillPasses, TheClosingEndsPass2OnItsEndLine) {
+    struct Case {
+        const char* name;
+        std::vector<Record> pass2;
+        Points fill;  // after the close
+    } cases[] = {
+        // The last point is moved onto the row of c0.
+        {"past the end line",
+         {plain(-100, 500), plain(-100, -100)},
+         {{-100, 0}, {-100, 500}, {0, 1000}, {1000, 1000}, {1100, 500}, {1000, 0}}},
+        // Still before the row of c2: c0 is added and the point before it
+        // moved onto the row of c2.
+        {"never inside",
+         {plain(-100, 1100)},
+         {{0, 0}, {static_cast<float>(-100 + 100 * 100 / 1100.0), 1000}, {1000, 1000}, {1100, 500}, {1000, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_EQ(feed({edge, plain(1100, 500), edge, edge}), 0);
+        ASSERT_EQ(feed(c.pass2), 0);
+        ASSERT_EQ(feed({corner(5, 5)}), 0);
+        ASSERT_EQ(getVMSegmentCount(), 2);
+        EXPECT_EQ(pointsOf(1), c.fill);
+        EXPECT_EQ(pointsOf(2), (Points{{1000, 1000}}));
+    }
+}
+
 TEST_F(FillPasses, PointsOutsideAPassAreDroppedAndChangeNothing) {
     auto expectDropped = [this](const Record& r) {
         const int points = state.pointCount, count = open().count, edgeState = state.edgeState;
@@ -278,6 +308,8 @@ TEST_F(FillPasses, ClippingAStitchOntoAnEdge) {
         {"edge 2", 2, {100, 990}, {100, 1010}, {100, 1000}},
         {"parallel: the first point", 0, {0, 10}, {50, 10}, {0, 10}},
         {"more than 5 lengths away: the first point", 0, {0, 10}, {100, 11}, {0, 10}},
+        // 4.5 lengths beyond its end but 5.5 beyond its start: the nearer end counts.
+        {"crossing between 4 and 5 lengths beyond its end", 0, {100, 11}, {100, 9}, {100, 0}},
         {"exactly 5 lengths away: the first point", 0, {0, 5}, {0, 6}, {0, 5}},
     };
     for (const Case& c : cases) {
