@@ -1,7 +1,7 @@
 // Pattern points: recording of the two pattern ranges and placement of copies.
 // A placement writes its copies from the open slot on (one slot lower for a
-// three-point placement), so the open segment's record is replaced; only the
-// closed segments of the range below that slot are copied.
+// three-point placement), so the open segment's record is replaced; range
+// segments in those slots are saved first, so every copy is of the original.
 #include "patterns.h"
 
 #include <algorithm>
@@ -32,11 +32,9 @@ void setPoint(PCoord<double>& p, std::int32_t i) {
 }
 
 // Lowers the segment count by one unless the open segment is segment 0, where
-// a step back would leave no slot; false when it did not step.
-bool stepBack() {
-    if (getVMSegmentCount() <= 0) return false;
-    incVMSegmentCount(-1);
-    return true;
+// a step back would leave no slot.
+void stepBack() {
+    if (getVMSegmentCount() > 0) incVMSegmentCount(-1);
 }
 
 // Serves a pattern point at index n to one pattern: an armed pattern takes its
@@ -90,15 +88,15 @@ Mapping mappingOf(const CndPatternState* pattern, int a) {
     return Mapping{r.x, r.y, q.x, q.y, std::sin(rot), std::cos(rot), scale};
 }
 
-// Copies segment seg of k points into the open slot, its points appended at
-// *pointCount and mapped; the copy becomes a closed segment.
-void copySegment(std::int32_t seg, std::int32_t k, std::int32_t* pointCount, const Mapping& mapping) {
-    const std::int32_t f = vm_sgmt3[seg].first;
+// Copies the record in slot src (segment seg's content) of k points into the
+// open slot, its points appended at *pointCount and mapped.
+void copySegment(std::int32_t src, std::int32_t k, std::int32_t* pointCount, const Mapping& mapping) {
+    const std::int32_t f = vm_sgmt3[src].first;
     const std::int32_t d = openSegment();
-    copyElements(vm_sgmt1, d, seg, 1);
-    copyElements(vm_sgmt2, d, seg, 1);
-    copyElements(vm_sgmt3, d, seg, 1);
-    copyElements(vm_sgmt4, d, seg, 1);
+    copyElements(vm_sgmt1, d, src, 1);
+    copyElements(vm_sgmt2, d, src, 1);
+    copyElements(vm_sgmt3, d, src, 1);
+    copyElements(vm_sgmt4, d, src, 1);
     const std::int32_t p = *pointCount;
     vm_sgmt3[d].auxValue = 0;
     vm_sgmt3[d].first = p;
@@ -110,6 +108,16 @@ void copySegment(std::int32_t seg, std::int32_t k, std::int32_t* pointCount, con
     for (std::int32_t i = p; i < p + k; ++i) mapping.apply(i);
     *pointCount = p + k;
     incVMSegmentCount(1);
+}
+
+// Records of segments from..to (none when from > to) onto slot dest onwards,
+// in all four arrays.
+void copyRecords(std::int32_t dest, std::int32_t from, std::int32_t to) {
+    const std::int32_t count = to - from + 1;
+    copyElements(vm_sgmt1, dest, from, count);
+    copyElements(vm_sgmt2, dest, from, count);
+    copyElements(vm_sgmt3, dest, from, count);
+    copyElements(vm_sgmt4, dest, from, count);
 }
 
 // copyMarkedSegments, returning the number of segments copied (-1 on a null pointer).
@@ -131,18 +139,33 @@ std::int32_t placeCopies(CndPatternState* pattern, std::int32_t* pointCount) {
     const Mapping mapping = mappingOf(pattern, a);
     if (first < 0) return 0;
 
-    // The open slot and those above it are overwritten by the copies.
-    const std::int32_t lastWhole = std::min(last, openSegment() - 1);
+    // Copy i lands in slot d0 + i. When the range starts below d0, the copies
+    // would overwrite its segments from d0 on before they are read, so those
+    // are saved first above every slot the placement writes (the copies and
+    // the segment opened after them). Their points lie below *pointCount and
+    // are not touched by the copies.
+    const std::int32_t d0 = openSegment();
+    const std::int32_t saved = d0 + (last - first + 1) + 1;
+    const bool overlaps = first < d0 && d0 <= last;
+    if (overlaps) copyRecords(saved, d0, last);
+
     std::int32_t copies = 0;
-    for (std::int32_t seg = first; seg <= lastWhole; ++seg) {
-        const std::int32_t k = std::max<std::int32_t>(vm_sgmt1[seg].count, 0);
+    for (std::int32_t seg = first; seg <= last; ++seg) {
+        const std::int32_t src = overlaps && seg >= d0 ? saved + (seg - d0) : seg;
+        const std::int32_t k = std::max<std::int32_t>(vm_sgmt1[src].count, 0);
         if (openSegment() + 1 >= kSegmentLimit || *pointCount + k >= kPointLimit) break;
-        copySegment(seg, k, pointCount, mapping);
+        copySegment(src, k, pointCount, mapping);
         ++copies;
     }
     // The last copy, or the segment below the open slot, becomes the open segment.
     stepBack();
     return copies;
+}
+
+// Segment s gives up whatever points it counts at or above pointCount.
+void dropWithdrawnPoints(std::int32_t s, std::int32_t pointCount) {
+    const std::int32_t held = std::max<std::int32_t>(pointCount - vm_sgmt3[s].first, 0);
+    if (vm_sgmt1[s].count > held) vm_sgmt1[s].count = static_cast<std::int16_t>(held);
 }
 
 // A pattern point while both patterns are idle; n is its index, withdrawn.
@@ -154,11 +177,10 @@ void place(CndPatternState* pattern, CndReadState* state, std::int32_t n) {
         setPoint(pattern->targetPoints[1], n - 1);
         setPoint(pattern->targetPoints[2], n);
         state->pointCount -= 1;  // the size point is withdrawn as well
-        if (!stepBack()) {
-            // Segment 0 stays the open one: it gives up the withdrawn point.
-            const std::int16_t count = vm_sgmt1[0].count;
-            if (count > 0) vm_sgmt1[0].count = static_cast<std::int16_t>(count - 1);
-        }
+        // The open segment counts the size point when it is a corner mark; a
+        // copy of it, or segment 0 staying open, must not hold that slot.
+        dropWithdrawnPoints(openSegment(), state->pointCount);
+        stepBack();
     } else {
         // Cleared here too, so that no copy takes an earlier placement's direction point.
         pattern->threePoint = 0;

@@ -96,6 +96,16 @@ TEST_F(RearmPattern, RemovesTheRangeAndTheOtherRangeFollowsItsSegments) {
          1, {2, 4, 5, 6}, {5, 6}},
         {"range 2 below range 1", Designs().segments({2}).recorded(1, {3}).segments({4}).recorded(0, {5, 6}).segments({7}),
          0, {2, 3, 4}, {3}},
+        // Pattern 2 opened below, closed by the point after range 1's closing one.
+        {"range 2 ending in range 1", Designs().segments({2}).arm(1).stitches(3).segments({4}).recorded(0, {5})
+                                          .then({pat(0, 0)}).segments({7}),
+         0, {2, 3, 4}, {3, 4}},
+        {"range 1 wholly inside range 2", Designs().segments({2}).arm(1).stitches(3).segments({4}).recorded(0, {5})
+                                              .segments({6}).then({pat(0, 0)}).segments({7}),
+         1, {2}, {}},
+        // Only its first index is recorded; it moves with its segment.
+        {"range 2 half recorded above range 1", Designs().segments({2}).recorded(0, {3}).segments({4}).arm(1).stitches(5),
+         0, {2, 4}, {5}},
         // Both armed: range 1's last segment is range 2's first.
         {"ranges sharing a segment", Designs().segments({2}).arm(0).then({function(16, 1)}).stitches(3).segments({4})
                                          .then({pat(0, 0), pat(0, 0)}).stitches(2).segments({5}).then({pat(0, 0)})
@@ -121,8 +131,9 @@ TEST_F(RearmPattern, RemovesTheRangeAndTheOtherRangeFollowsItsSegments) {
         const int last = rearmed1 ? pattern.range2Last : pattern.range1Last;
         if (c.other.empty()) {
             EXPECT_EQ(first, -1);
+            EXPECT_EQ(last, -1);
         } else {
-            EXPECT_EQ(countsOf(first, last), c.other);
+            EXPECT_EQ(countsOf(first, last < 0 ? first : last), c.other);
         }
     }
 }
@@ -183,9 +194,12 @@ TEST_F(EndRemoval, ExactlyTheRecordedSegmentsLeaveTheDesign) {
         {"a range that is the whole design", Designs().recorded(0, {3, 4}), {}},
         // Placed while its last segment is still open: the copy takes that slot.
         {"a copy placed in the range's open segment stays",
-         Designs().then({function(17, 0)}).segments({2}).recorded(0, {3, 4}).then({pat(500, 500)}), {2, 3}},
+         Designs().then({function(17, 0)}).segments({2}).recorded(0, {3, 4}).then({pat(500, 500)}), {2, 3, 4}},
         {"stitches after a placement in the range's open segment stay",
-         Designs().then({function(17, 0)}).segments({2}).recorded(0, {3}).then({pat(500, 500)}).stitches(4), {2, 5}},
+         Designs().then({function(17, 0)}).segments({2}).recorded(0, {3}).then({pat(500, 500)}).stitches(4), {2, 3, 5}},
+        {"a three-point copy over the range's last segment stays",
+         Designs().segments({2}).recorded(0, {3, 4}).then({function(17, 0), corner(500, 700), pat(400, 500)}),
+         {2, 3, 4}},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.behaviour);

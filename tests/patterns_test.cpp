@@ -127,6 +127,40 @@ TEST_F(Patterns, PlacementsTurnMoveAndScaleTheCopy) {
     }
 }
 
+// The reference pair's length scales a three-point copy only above a
+// thousandth; the pair is set directly, since file coordinates are whole units.
+TEST_F(Patterns, AThreePointCopyIsScaledOnlyByAReferencePairLongerThanAThousandth) {
+    for (double length : {0.001, 0.0011}) {
+        SCOPED_TRACE(length);
+        SetUp();
+        recordTemplate();
+        pattern.pairPoints[1] = PCoord<double>(length, 0.0);
+        ASSERT_EQ(feed({plain(50, 50), corner(50, 70), pat(40, 50)}), 0);
+        // Turned by a half: (x, y) goes to (50 - x * scale, 50 - y * scale).
+        const double scale = length > 0.001 ? 20 / length : 1.0;
+        const std::vector<Point> copy = pointsOf(2);
+        ASSERT_EQ(copy.size(), 4u);
+        EXPECT_NEAR(copy[1].x, 50 - 5 * scale, 0.05);
+        EXPECT_NEAR(copy[3].y, 50 - 3 * scale, 0.05);
+    }
+}
+
+// Pattern 2 is copied from its own range with its own reference pair.
+TEST_F(Patterns, APlacementOfPatternTwoUsesItsOwnRangeAndPair) {
+    recordTemplate();  // pattern 1 over segment 1, with R = (0, 0), S = (10, 0)
+    ASSERT_EQ(feed({plain(100, 0), function(16, 1), pat(100, 10), plain(100, 0), plain(100, 5), plain(103, 5),
+                    pat(0, 0), function(17, 1)}),
+              0);
+    ASSERT_EQ(pattern.range2First, 3);
+    ASSERT_EQ(pattern.range2Last, 3);
+    ASSERT_EQ(feed({plain(200, 200), pat(210, 200)}), 0);
+    ASSERT_EQ(getVMSegmentCount(), 5);
+    // R = (100, 0) onto Q = (200, 200), S = (100, 10) onto the ray towards D = (210, 200).
+    expectNear(pointsOf(4), {{200, 200}, {205, 200}, {205, 197}});
+    EXPECT_EQ(pattern.range2Last, 3);
+    EXPECT_EQ(pattern.range1Last, 1);
+}
+
 TEST_F(Patterns, ACopyKeepsItsSourcesSettingsButTakesTheCurrentGroup) {
     recordTemplate();
     vm_sgmt1[1].type = 8;
@@ -199,52 +233,166 @@ TEST_F(Patterns, APlacementWithNothingToCopyOnlyRestartsAtThePointBefore) {
         const char* behaviour;
         int patternPair;
         bool recordFirst;
+        bool emptyRange;  // range 1 made 2..1 after recording
     } cases[] = {
-        {"no pattern selected", 0, true},
-        {"pattern 1 selected but never recorded", 1, false},
-        {"pattern 2 selected, only pattern 1 recorded", 2, true},
+        {"no pattern selected", 0, true, false},
+        {"pattern 1 selected but never recorded", 1, false, false},
+        {"pattern 2 selected, only pattern 1 recorded", 2, true, false},
+        // It still steps back, so the restart replaces the anchor's segment.
+        {"an empty range", 1, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.behaviour);
         SetUp();
         if (c.recordFirst) recordTemplate();
+        if (c.emptyRange) pattern.range1First = 2;
         pattern.patternPair = c.patternPair;
         ASSERT_EQ(feed({kBreak, plain(100, 100), plain(110, 100)}), 0);
         const int s = getVMSegmentCount();
         const int points = state.pointCount;
         ASSERT_EQ(feed({pat(100, 90)}), 0);
         EXPECT_EQ(state.pointCount, points);
-        EXPECT_EQ(getVMSegmentCount(), s + 1);
-        EXPECT_EQ(pointsOf(s), (std::vector<Point>{{100, 100}, {110, 100}}));
+        const int below = c.emptyRange ? s - 1 : s;
+        EXPECT_EQ(getVMSegmentCount(), below + 1);
+        EXPECT_EQ(pointsOf(below), c.emptyRange ? kTemplate : (std::vector<Point>{{100, 100}, {110, 100}}));
         EXPECT_EQ(open().first, points - 1);
         EXPECT_EQ(open().count, 1);
     }
 }
 
-// A placement right after its own range at the start of the file: the range
-// is the open segment 0, so there is nothing below the copies' slot to copy,
-// and the count must not step back below segment 0.
-TEST_F(Patterns, APlacementAtSegmentZeroKeepsSegmentZero) {
+// The copies are written over slots that still hold segments of the range:
+// each copy must be of the segment as it was before the placement, and the
+// range keeps only what no copy overwrote. Segment 0 holds R = (0, 0), the
+// opening point is S = (10, 0), and every placement below maps (x, y) onto
+// (Q.x - y, Q.y + x) with Q the anchor.
+TEST_F(Patterns, CopiesOverTheRangesOwnSlotsAreOfTheSegmentsAsTheyWere) {
+    const std::vector<Record> recorded = {plain(0, 0),   function(17, 0), function(16, 0), pat(10, 0),
+                                          plain(1, 1),   plain(2, 1),     plain(3, 1),     kBreak,
+                                          plain(4, 2),   plain(5, 2),     plain(6, 2),     plain(7, 2)};
+    const std::vector<Point> copyOf1 = {{6, 3}, {6, 4}, {6, 5}};
     struct Case {
         const char* behaviour;
-        std::vector<Record> targets;
-        std::vector<Point> segmentZero;
+        std::vector<Record> closeAndPlace;  // after segment 2's points
+        int firstCopy;
+        std::vector<std::vector<Point>> copies;  // the copies that stay segments
+        int points;
+        int rangeLast;     // what is left of range 1..2; -1 forgotten
+        int secondPoints;  // points a second placement copies
     } cases[] = {
-        {"two points", {pat(30, 30)}, {{0, 0}, {5, 0}, {20, 20}}},
-        {"three points", {corner(20, 40), pat(30, 30)}, {{0, 0}, {5, 0}, {20, 20}}},
+        {"two points, anchored in the range's open segment", {pat(0, 0), pat(7, 12)}, 2,
+         {copyOf1, {{5, 6}, {5, 7}, {5, 8}, {5, 9}}}, 15, 1, 3},
+        {"three points right after the range: the step back lands on its last segment",
+         {pat(0, 0), corner(7, 12), pat(7, 22)}, 2, {copyOf1, {{5, 6}, {5, 7}, {5, 8}, {5, 9}}}, 15, 1, 3},
+        // The range ends in a segment that the corner mark restarts at the
+        // anchor (3, 1); the withdrawn size point is not copied with it. The
+        // copy of the anchor alone repeats the end of the first copy, so the
+        // new open segment takes its slot.
+        {"three points, the size point counted in the range's last segment",
+         {kBreak, pat(0, 0), corner(3, 11), pat(3, 21)}, 1, {{{2, 2}, {2, 3}, {2, 4}}}, 8, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.behaviour);
         SetUp();
-        ASSERT_EQ(feed({function(17, 0), function(16, 0), pat(10, 0), plain(0, 0), plain(5, 0), pat(0, 0),
-                        plain(20, 20)}),
+        std::vector<Record> recs = recorded;
+        if (c.firstCopy == 1) recs.resize(7);  // segment 1 only, then the break
+        recs.insert(recs.end(), c.closeAndPlace.begin(), c.closeAndPlace.end());
+        ASSERT_EQ(feed(recs), 0);
+        const int n = static_cast<int>(c.copies.size());
+        ASSERT_EQ(getVMSegmentCount(), c.firstCopy + n);
+        for (int i = 0; i < n; ++i) expectNear(pointsOf(c.firstCopy + i), c.copies[i]);
+        // The range's own points stay where they were.
+        EXPECT_EQ((std::vector<Point>{pointAt(1), pointAt(2), pointAt(3)}), (std::vector<Point>{{1, 1}, {2, 1}, {3, 1}}));
+        EXPECT_EQ(state.pointCount, c.points);
+        EXPECT_EQ(open().first, c.points - 1);
+        EXPECT_EQ(open().count, 1);
+        EXPECT_EQ(pattern.range1Last, c.rangeLast);
+        EXPECT_EQ(pattern.range1First, c.rangeLast < 0 ? -1 : 1);
+
+        const int points = state.pointCount;
+        ASSERT_EQ(feed({pat(100, 100)}), 0);
+        EXPECT_EQ(state.pointCount, points + c.secondPoints);
+    }
+}
+
+// A placement in its range's own open segment at the start of the file: the
+// copy overwrites the range, which is then forgotten, and the count never
+// steps back below segment 0. Point 0 (a kind-5 point, counted by no segment)
+// gives the reference point; both placements map (x, y) onto (20 - x, 20 - y).
+TEST_F(Patterns, APlacementInItsRangesOnlySegmentCopiesItOntoItself) {
+    struct Case {
+        const char* behaviour;
+        std::vector<Record> targets;
+    } cases[] = {
+        {"two points", {pat(10, 20)}},
+        {"three points", {corner(20, 30), pat(10, 20)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        SetUp();
+        ASSERT_EQ(feed({function(17, 0), stitch(5, 0, 0), function(16, 0), pat(10, 0), plain(0, 0), plain(5, 0),
+                        pat(0, 0), plain(20, 20)}),
                   0);
         ASSERT_EQ(pattern.range1First, 0);
         ASSERT_EQ(feed(c.targets), 0);
         EXPECT_EQ(getVMSegmentCount(), 1);
+        EXPECT_EQ(segmentAt(0).first, 4);
+        expectNear(pointsOf(0), {{20, 20}, {15, 20}, {0, 0}});
+        EXPECT_EQ(open().first, 6);
+        EXPECT_EQ(open().count, 1);
+        EXPECT_EQ(state.pointCount, 7);
+        EXPECT_EQ(pattern.range1First, -1);
+        EXPECT_EQ(pattern.range1Last, -1);
+    }
+}
+
+// Segment 0 stays open through a three-point placement (there is no slot
+// below it); it gives up the withdrawn size point only when it counts it.
+TEST_F(Patterns, SegmentZeroOpenAtAThreePointPlacementKeepsItsOwnPoints) {
+    struct Case {
+        const char* behaviour;
+        Record sizePoint;
+    } cases[] = {
+        {"the size point is a second corner mark of segment 0", corner(20, 0)},
+        {"the size point is a kind-5 point that no segment counts", stitch(5, 20, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        SetUp();
+        // Segment 0 restarts at the uncounted point 0 with the first mark.
+        ASSERT_EQ(feed({stitch(5, 0, 0), corner(10, 0), c.sizePoint}), 0);
+        ASSERT_EQ(getVMSegmentCount(), 0);
+        ASSERT_EQ(feed({pat(30, 0)}), 0);
+        EXPECT_EQ(pattern.threePoint, 1);
+        EXPECT_EQ(state.pointCount, 2);
+        EXPECT_EQ(getVMSegmentCount(), 1);
+        EXPECT_EQ(pointsOf(0), (std::vector<Point>{{0, 0}, {10, 0}}));
+        EXPECT_EQ(pointsOf(1), (std::vector<Point>{{10, 0}}));
+    }
+}
+
+// Without a point before the pattern point there is nothing to anchor on.
+TEST_F(Patterns, APlacementAmongTheFirstPointsNeedsAPointBeforeIt) {
+    struct Case {
+        const char* behaviour;
+        std::vector<Record> place;
+        int pointCount;
+        std::vector<Point> segmentZero;
+    } cases[] = {
+        {"as point 0 it does nothing", {pat(3, 3)}, 0, {}},
+        {"as point 1 after a corner mark it is a two-point placement", {corner(10, 10), pat(20, 20)}, 1, {{10, 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        SetUp();
+        // A range recorded over the empty segment 0, and selected.
+        ASSERT_EQ(feed({function(16, 0), pat(1, 1), pat(2, 2), function(17, 0)}), 0);
+        ASSERT_EQ(pattern.range1Last, 0);
+        ASSERT_EQ(feed(c.place), 0);
+        EXPECT_EQ(state.pointCount, c.pointCount);
+        EXPECT_EQ(pattern.threePoint, 0);
+        EXPECT_EQ(getVMSegmentCount(), 0);
+        EXPECT_EQ(open().first, 0);
         EXPECT_EQ(pointsOf(0), c.segmentZero);
-        EXPECT_EQ(pointsOf(1), (std::vector<Point>{{20, 20}}));
-        EXPECT_EQ(state.pointCount, 3);
     }
 }
 
