@@ -133,6 +133,7 @@ TEST_F(RearmPattern, RemovesTheRangeAndTheOtherRangeFollowsItsSegments) {
             EXPECT_EQ(first, -1);
             EXPECT_EQ(last, -1);
         } else {
+            EXPECT_LE(last < 0 ? first : last, s);  // slots above the open one hold stale records
             EXPECT_EQ(countsOf(first, last < 0 ? first : last), c.other);
         }
     }
