@@ -88,8 +88,8 @@ Mapping mappingOf(const CndPatternState* pattern, int a) {
     return Mapping{r.x, r.y, q.x, q.y, std::sin(rot), std::cos(rot), scale};
 }
 
-// Copies the record in slot src (segment seg's content) of k points into the
-// open slot, its points appended at *pointCount and mapped.
+// Copies the segment record in slot src (a range segment or its saved copy),
+// of k points, into the open slot, its points appended at *pointCount and mapped.
 void copySegment(std::int32_t src, std::int32_t k, std::int32_t* pointCount, const Mapping& mapping) {
     const std::int32_t f = vm_sgmt3[src].first;
     const std::int32_t d = openSegment();
@@ -110,8 +110,7 @@ void copySegment(std::int32_t src, std::int32_t k, std::int32_t* pointCount, con
     incVMSegmentCount(1);
 }
 
-// Records of segments from..to (none when from > to) onto slot dest onwards,
-// in all four arrays.
+// Records of segments from..to onto slot dest onwards, in all four arrays.
 void copyRecords(std::int32_t dest, std::int32_t from, std::int32_t to) {
     const std::int32_t count = to - from + 1;
     copyElements(vm_sgmt1, dest, from, count);

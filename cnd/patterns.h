@@ -15,7 +15,7 @@ void handlePatternPoint(CndPatternState* pattern, CndReadState* state);
 
 // Writes one copy of each of the selected range's segments, as they were
 // before the placement, from the open slot on, mapped from the reference pair
-// onto the target points, and advances *pointCount by the points copied. Stops before a copy
-// would make 4000 segments or 100000 points. Returns 0; -1 with nothing done
+// onto the target points, and advances *pointCount by the points copied.
+// Stops before a copy would make 4000 segments or 100000 points. Returns 0; -1 with nothing done
 // when a pointer is null.
 int copyMarkedSegments(CndPatternState* pattern, std::int32_t* pointCount);
