@@ -13,6 +13,7 @@
 #include "fillsettings.h"
 #include "functions.h"
 #include "header.h"
+#include "numeric.h"
 #include "patternranges.h"
 #include "points.h"
 #include "runcheck.h"
@@ -29,7 +30,6 @@ constexpr int kRecordBytes = 5;
 constexpr int kSegmentPointLimit = 4000;
 constexpr int kTotalPointLimit = 100000;
 constexpr int kAxisOffset = 16383;
-constexpr double kSixth = 0.16666666666666666;
 
 bool isZeroRecord(const unsigned char* rec) {
     for (int i = 0; i < kRecordBytes; ++i)

@@ -12,6 +12,7 @@
 #include "fillpasses.h"
 #include "points.h"
 #include "segments.h"
+#include "segmenttypes.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ enum ColumnStep : std::int32_t {
 };
 
 int openType() { return vm_sgmt1[openSegment()].type; }
-
-bool isColumnType(int type) {
-    return type == kTypeColumn || type == kTypeColumnCorner || type == kTypeColumnV1 || type == kTypeColumnCornerV1;
-}
-
-void addToCount(int s, int delta) { vm_sgmt1[s].count = static_cast<std::int16_t>(vm_sgmt1[s].count + delta); }
 
 void storeSettings() { tatstore(openSegment()); }
 

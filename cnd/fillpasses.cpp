@@ -35,10 +35,7 @@ void withdraw(CndReadState* state) { state->pointCount -= 1; }
 
 int fillCount() { return vm_sgmt1[openSegment()].count; }
 
-void countPoints(int k) {
-    const int s = openSegment();
-    vm_sgmt1[s].count = static_cast<std::int16_t>(vm_sgmt1[s].count + k);
-}
+void countPoints(int k) { addToCount(openSegment(), k); }
 
 void setPoint(std::int32_t i, const PCoord<double>& p) {
     vm_xcoord[i] = static_cast<float>(p.x);

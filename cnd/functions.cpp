@@ -15,13 +15,12 @@
 #include "patternranges.h"
 #include "points.h"
 #include "segments.h"
+#include "segmenttypes.h"
 
 namespace {
 
 constexpr int kMaxRunStitchLength = 50;
 constexpr std::uint8_t kFlagMarked = 0x02;
-
-bool isDefaultType(int type) { return type == kTypeDefault || type == kTypeDefault8; }
 
 // The open segment is the one the restart step left: a mark pair taken over
 // from the segment before, which a run or default start may reuse in place.
@@ -52,7 +51,7 @@ void restartStep(CndReadState* state, int b) {
         if (b > 2) {
             // Keep an even number of marks behind: the last one moves into the
             // new segment together with the point before it, which both hold.
-            vm_sgmt1[s - 1].count = static_cast<std::int16_t>(vm_sgmt1[s - 1].count - 1);
+            addToCount(s - 1, -1);
             vm_sgmt3[s].first -= 2;
             vm_sgmt1[s].count = 2;
             vm_sgmt3[s].cornerMark = 1;
@@ -149,7 +148,7 @@ int originStitch(CndReadState* state) {
     vm_sgmt1[s].type = kTypeRun;
     if (!withinPointLimits(state)) return -1;
     appendPoint(0.0f, 0.0f, state);
-    vm_sgmt1[s].count = static_cast<std::int16_t>(vm_sgmt1[s].count + 1);
+    addToCount(s, 1);
     return 0;
 }
 

@@ -12,6 +12,10 @@
 // would move values such as 600 * (1/6) below a whole number.
 static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must be evaluated in double");
 
+// 1/6 as the host has it: raw file units to design units, and the run stitch
+// length of a corner mark's distance.
+constexpr double kSixth = 0.16666666666666666;
+
 // v truncated toward zero; 0 when v is not finite or lies outside int64_t.
 inline std::int64_t truncToInt64(double v) {
     if (!std::isfinite(v)) return 0;

@@ -36,6 +36,11 @@ inline double pointDistance(std::int32_t i, std::int32_t j) {
 // The open segment's index: segments below it are closed.
 inline int openSegment() { return getVMSegmentCount(); }
 
+// Adds delta to segment s's 16-bit count, keeping its low 16 bits.
+inline void addToCount(int s, int delta) {
+    vm_sgmt1[s].count = static_cast<std::int16_t>(vm_sgmt1[s].count + delta);
+}
+
 // Stores (x, y) with line type 0 at pointCount and raises it; no limit is tested.
 inline void appendPoint(float x, float y, CndReadState* state) {
     const std::int32_t p = state->pointCount;

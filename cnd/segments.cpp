@@ -8,10 +8,9 @@
 #include "../arrays/parray.h"
 #include "../host/Drevan.h"
 #include "../host/Tamlet.h"
+#include "segmenttypes.h"
 
 namespace {
-
-bool isDefaultType(int type) { return type == kTypeDefault || type == kTypeDefault8; }
 
 // The fewest points segment s must hold to be retained.
 int minimumPoints(int s) {

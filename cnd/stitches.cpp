@@ -12,15 +12,13 @@
 #include "patterns.h"
 #include "points.h"
 #include "segments.h"
+#include "segmenttypes.h"
 
 namespace {
 
 // A run or default segment takes at most this many plain points.
 constexpr int kMaxPlainCount = 3995;
-constexpr double kSixth = 0.16666666666666666;
 constexpr int kDefaultRunLength = 38;
-
-bool isRunOrDefault(int type) { return type == kTypeDefault || type == kTypeDefault8 || type == kTypeRun; }
 
 // The run and default rule; n is pointCount when the handler started.
 void plainInRunOrDefault(CndReadState* state, std::int32_t n) {
@@ -37,13 +35,13 @@ void plainInRunOrDefault(CndReadState* state, std::int32_t n) {
         vm_sgmt3[s].cornerMark = 0;
         state->pointCount = n - 1;
     } else if (vm_sgmt3[s].cornerMark != 1 && vm_sgmt1[s].count <= kMaxPlainCount) {
-        vm_sgmt1[s].count = static_cast<std::int16_t>(vm_sgmt1[s].count + 1);
+        addToCount(s, 1);
     } else {
         if (vm_sgmt3[s].cornerMark == 1 && (state->cornerMarkCount & 1) != 0) {
             // Keep an even number of marks: the plain point replaces the last.
             copyPoint(n - 2, n - 1);
             state->pointCount = n - 1;
-            vm_sgmt1[s].count = static_cast<std::int16_t>(vm_sgmt1[s].count - 1);
+            addToCount(s, -1);
             state->cornerMarkCount -= 1;
         }
         closeSegment(state->runFlag, state->pointCount, state->defaultType, state);
@@ -77,7 +75,7 @@ void cornerMark(CndReadState* state, std::int32_t n) {
     if (state->cornerMarkCount != 0) {
         const int s = openSegment();
         vm_sgmt3[s].cornerMark = 1;
-        vm_sgmt1[s].count = static_cast<std::int16_t>(vm_sgmt1[s].count + 1);
+        addToCount(s, 1);
     } else if (n > 1) {
         // Restart at the point before the mark, which holds it and the mark.
         closeSegment(state->runFlag, n - 2, state->defaultType, state);
@@ -103,20 +101,13 @@ void handlePlainPoint(CndReadState* state) {
 
 int handleCornerPoint(CndReadState* state) {
     int r = 0;
-    switch (vm_sgmt1[openSegment()].type) {
-    case kTypeColumn:
-    case kTypeColumnCorner:
-    case kTypeColumnV1:
-    case kTypeColumnCornerV1:
+    const int type = vm_sgmt1[openSegment()].type;
+    if (isColumnType(type))
         r = handleColumnCorner(state);
-        break;
-    case kTypeFill:
+    else if (type == kTypeFill)
         r = fillCornerPoint(state);
-        break;
-    default:
+    else
         cornerMark(state, state->pointCount);
-        break;
-    }
     state->edgeState = 0;
     return r;
 }
