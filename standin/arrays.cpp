@@ -113,6 +113,8 @@ int VMAccess::saveBlock(void* buffer, std::int32_t offset, std::int32_t length) 
 
 int VMAccess::reallocate(std::uint32_t size) {
     standin::detail::record("reallocate", {size}, {}, nameOf(this));
+    int code = 0;
+    if (standin::detail::injected(standin::Fault::reallocate, &code)) return code;
     // Only our own arrays: for any other store the size held is unknown.
     StoreInfo* s = infoOf(this);
     if (s == nullptr) return kUnknownStore;

@@ -31,11 +31,16 @@ struct Call {
 };
 
 // Host operations whose failure a test can inject.
-enum class Fault { addpoint1, ssegment, reviewZ, savzix, getBlock, saveBlock, blockAlloc };
+enum class Fault { addpoint1, ssegment, reviewZ, savzix, getBlock, saveBlock, blockAlloc, reallocate };
 
 // Back to the starting state: globals 0, segment count 0, every array
 // zero-filled with blockBytes 4096 and allocatedBytes 8192, no faults, empty log.
 HOST_API void reset();
+
+// Turns the call log on or off; while it is off no call is kept (faults
+// and the error sink work either way). reset() leaves the setting as it is.
+HOST_API void setRecording(bool on);
+HOST_API bool recording();
 
 // Every host call since the last reset or clearCalls, oldest first.
 HOST_API const std::vector<Call>& calls();

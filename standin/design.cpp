@@ -90,6 +90,7 @@ int addpoint1(double x, double y, std::int32_t* scratch, int mode, std::int32_t*
 }
 
 int tatstore(int segment) {
+    if (!standin::recording()) return 0;
     try {
         standin::Call c;
         c.name = "tatstore";

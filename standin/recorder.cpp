@@ -32,12 +32,14 @@ struct Armed {
 constexpr int kMaxFaults = 32;
 Armed faults[kMaxFaults];
 int armedBlockAllocs = 0;  // lets __wrap_malloc skip the table when nothing is armed
+bool recordingOn = true;
 
 }  // namespace
 
 namespace detail {
 
 void record(Call&& call) {
+    if (!recordingOn) return;
     try {
         log().push_back(std::move(call));
     } catch (...) {
@@ -46,6 +48,7 @@ void record(Call&& call) {
 
 void record(const char* name, std::initializer_list<long long> ints, std::initializer_list<double> reals,
             const char* text) {
+    if (!recordingOn) return;
     try {
         Call c;
         c.name = name;
@@ -81,6 +84,9 @@ void reset() {
     clearFaults();
     clearCalls();
 }
+
+void setRecording(bool on) { recordingOn = on; }
+bool recording() { return recordingOn; }
 
 const std::vector<Call>& calls() { return log(); }
 
