@@ -282,6 +282,20 @@ TEST_F(Cli, ASymbolicLinkIsWrittenThroughToItsTarget) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("chain.json")));
 }
 
+TEST_F(Cli, ADeviceIsWrittenIntoNotReplaced) {
+    const std::string in = dir.write("in.cnd", encode({plain(0, 0), plain(6, 6)}));
+    // A node of the null device of our own (making one needs root).
+    const std::string null = dir.file("null");
+    if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "cannot make a device node";
+    const RunResult r = run(quoted(in) + " " + quoted(null));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, in + ": 1 segments, 2 points -> " + null + "\n");
+    struct stat st;
+    ASSERT_EQ(stat(null.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"in.cnd", "null"}));
+}
+
 TEST_F(Cli, AnExistingOutputKeepsItsPermissions) {
     const std::string in = dir.write("in.cnd", encode({plain(0, 0), plain(6, 6)}));
     for (mode_t mode : {0600, 0640, 0755, 0444}) {
