@@ -3,8 +3,10 @@
 // size; a read error stops the records and is reported as one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,51 @@ TEST(CndRead, TheLoopEndsAtAHandlersCode) {
     EXPECT_EQ(seen, 2);
     std::fclose(f);
 }
+
+#if defined(__GLIBC__)
+// A stream whose reads give the first `good` bytes of `bytes`, then fail with EIO.
+struct FailingSource {
+    std::string bytes;
+    std::size_t good, at = 0;
+};
+
+ssize_t readFailing(void* cookie, char* buf, std::size_t size) {
+    auto* src = static_cast<FailingSource*>(cookie);
+    if (src->at >= src->good) {
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t n = std::min(size, src->good - src->at);
+    std::memcpy(buf, src->bytes.data() + src->at, n);
+    src->at += n;
+    return static_cast<ssize_t>(n);
+}
+
+TEST(CndRead, AnErrorPartWayGivesTheRecordsBeforeItAndIsReported) {
+    const Record a = plain(1, 1), b = plain(2, 2);
+    for (std::size_t chunk : {std::size_t{5}, std::size_t{12}, kCndChunkBytes}) {
+        SCOPED_TRACE(chunk);
+        // Two whole records and three bytes of the third arrive, then the error.
+        FailingSource src{encode({a, b, plain(3, 3), plain(4, 4)}, false), 13};
+        std::FILE* f = fopencookie(&src, "rb", cookie_io_functions_t{readFailing, nullptr, nullptr, nullptr});
+        ASSERT_NE(f, nullptr);
+        std::vector<unsigned char> buffer(chunk);
+        CndRecordReader reader(f, buffer.data(), buffer.size());
+        reader.skipPreamble();
+        std::vector<Record> got;
+        EXPECT_EQ(readRecords(&reader, [&got](const unsigned char* rec) {
+                      got.push_back(raw(rec[0], rec[1], rec[2], rec[3], rec[4]));
+                      return 0;
+                  }),
+                  0);
+        EXPECT_EQ(got, (std::vector<Record>{a, b}));
+        EXPECT_TRUE(reader.failed());
+        EXPECT_EQ(reader.readErrno(), EIO);
+        EXPECT_EQ(reader.next(), nullptr);  // and it does not read again
+        std::fclose(f);
+    }
+}
+#endif
 
 #if !defined(_WIN32)
 // A directory opens for reading here but every read fails (on Windows it does not open).
