@@ -173,7 +173,8 @@ TEST_F(Cli, NeverWritesOverItsInput) {
         {"OUTPUT is INPUT", quoted(in) + " " + quoted(in), sameAsInput + in},
         {"through another path", quoted(in) + " " + quoted(dir.file("sub/../in.cnd")),
          sameAsInput + dir.file("sub/../in.cnd")},
-        {"through a symbolic link", quoted(in) + " " + quoted(dir.file("link.cnd")), sameAsInput + dir.file("link.cnd")},
+        {"through a symbolic link", quoted(in) + " " + quoted(dir.file("link.cnd")),
+         sameAsInput + dir.file("link.cnd")},
         {"INPUT is the link", quoted(dir.file("link.cnd")) + " " + quoted(in), sameAsInput + in},
         {"a hard link", quoted(in) + " " + quoted(dir.file("hard.cnd")), sameAsInput + dir.file("hard.cnd")},
         {"--settings is INPUT", "--settings " + quoted(dir.file("link.cnd")) + " " + quoted(in),
@@ -190,7 +191,8 @@ TEST_F(Cli, NeverWritesOverItsInput) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(readFile(in), bytes);
         EXPECT_EQ(readFile(settings), std::string(1347, '\0'));
-        EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"in.cnd", "s.set", "sub", "link.cnd", "hard.cnd", "link.set"}));
+        EXPECT_EQ(namesIn(dir.path()),
+                  (std::set<std::string>{"in.cnd", "s.set", "sub", "link.cnd", "hard.cnd", "link.set"}));
     }
 }
 
@@ -199,7 +201,8 @@ TEST_F(Cli, AFailedSaveNamesTheReasonAndLeavesNothing) {
     std::filesystem::create_directory(dir.file("out"));
     dir.write("out/keep", "k");
     std::filesystem::create_directory(dir.file("locked"));
-    std::filesystem::permissions(dir.file("locked"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(dir.file("locked"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     std::filesystem::create_symlink("loop2", dir.file("loop1"));
     std::filesystem::create_symlink("loop1", dir.file("loop2"));
     // A node of the system's full device of our own, so that a save that
@@ -333,7 +336,8 @@ TEST_F(Cli, SettingsOfAnotherSizeWarnAndAreReadOnlyToTheRecordsSize) {
         {"long", dir.write("long.set", std::string(1348, '\0')),
          warning + dir.file("long.set") + " is longer than 1347 bytes: only the first 1347 are used\n"},
         // A sparse file of 256 MiB: read whole, it would fill as much memory.
-        {"huge", dir.write("huge.set", ""), warning + dir.file("huge.set") + " is longer than 1347 bytes: only the first 1347 are used\n"},
+        {"huge", dir.write("huge.set", ""),
+         warning + dir.file("huge.set") + " is longer than 1347 bytes: only the first 1347 are used\n"},
     };
     std::filesystem::resize_file(dir.file("huge.set"), 256u << 20);
     for (const Case& c : cases) {

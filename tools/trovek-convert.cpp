@@ -179,10 +179,14 @@ int run(int argc, char** argv) {
             return 2;
         }
         if (longer)
-            std::fprintf(stderr, "trovek-convert: warning: settings file %s is longer than %zu bytes: only the first %zu are used\n",
+            std::fprintf(stderr,
+                         "trovek-convert: warning: settings file %s is longer than %zu bytes: "
+                         "only the first %zu are used\n",
                          settingsPath.c_str(), kSettingsBytes, kSettingsBytes);
         else if (settings.size() != kSettingsBytes)
-            std::fprintf(stderr, "trovek-convert: warning: settings file %s has %zu bytes, not %zu: the rest of the record is zero\n",
+            std::fprintf(stderr,
+                         "trovek-convert: warning: settings file %s has %zu bytes, not %zu: "
+                         "the rest of the record is zero\n",
                          settingsPath.c_str(), settings.size(), kSettingsBytes);
     } else {
         settings.assign(kSettingsBytes, 0);
