@@ -3,12 +3,14 @@
 // limits, and runs the same end steps after every end of the record loop.
 #include "cndconvert.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "../arrays/parray.h"
 #include "../host/Drevan.h"
 #include "../host/Korvex.h"
 #include "../host/Tamlet.h"
+#include "cndread.h"
 #include "cndstate.h"
 #include "fillsettings.h"
 #include "functions.h"
@@ -25,36 +27,9 @@ namespace {
 int setupDone = 0;
 
 constexpr std::uint32_t kSettingsBytes = 1347;
-constexpr int kHeaderBytes = 20;
-constexpr int kRecordBytes = 5;
 constexpr int kSegmentPointLimit = 4000;
 constexpr int kTotalPointLimit = 100000;
 constexpr int kAxisOffset = 16383;
-
-bool isZeroRecord(const unsigned char* rec) {
-    for (int i = 0; i < kRecordBytes; ++i)
-        if (rec[i] != 0) return false;
-    return true;
-}
-
-bool readRecord(std::FILE* file, unsigned char* rec) { return std::fread(rec, kRecordBytes, 1, file) == 1; }
-
-// The optional 'A' header, then the leading all-zero records, are skipped.
-void skipPreamble(std::FILE* file) {
-    unsigned char header[kHeaderBytes] = {};
-    // Read byte-wise so that a short header still holds the bytes read: a
-    // short file is no error, and its first byte still decides.
-    (void)std::fread(header, 1, kHeaderBytes, file);
-    if (header[0] != 'A') std::fseek(file, 0, SEEK_SET);
-
-    unsigned char rec[kRecordBytes];
-    while (readRecord(file, rec)) {
-        if (!isZeroRecord(rec)) {
-            std::fseek(file, -kRecordBytes, SEEK_CUR);
-            return;
-        }
-    }
-}
 
 // Stores a stitch record's point at pointCount.
 void storePoint(const unsigned char* rec, CndReadState* state) {
@@ -70,16 +45,6 @@ void advanceRunCountdown(CndReadState* state) {
         endShortRun(state);
     else if (state->runCountdown >= 1)
         state->runCountdown += 1;
-}
-
-// The record loop: 0 at the end of the file, else the code that ended it.
-int readRecords(std::FILE* file, CndPatternState* pattern, CndReadState* state) {
-    unsigned char rec[kRecordBytes];
-    while (readRecord(file, rec)) {
-        const int r = handleRecord(rec, pattern, state);
-        if (r != 0) return r;
-    }
-    return 0;
 }
 
 void scalePoints(std::int32_t pointCount) {
@@ -158,12 +123,23 @@ int convertCndFile(const char* inPath, char* outPath) {
     if (openCndFile(&file, inPath) != 0) return -1;
 
     statlnPleaseWait(1);
-    skipPreamble(file);
+    // Static, not on the stack: the host's thread may have a small one, and
+    // conversions never overlap.
+    static unsigned char chunk[kCndChunkBytes];
+    CndRecordReader reader(file, chunk, sizeof chunk);
+    reader.skipPreamble();
     // Grow the point arrays once so the first thousands of points need no growth step.
     (void)vm_xcoord[3000];
     (void)vm_ycoord[3000];
 
-    int result = readRecords(file, &pattern, &state);
+    int result = readRecords(&reader, [&pattern, &state](const unsigned char* rec) {
+        return handleRecord(rec, &pattern, &state);
+    });
+    if (result == 0 && reader.failed()) {
+        errno = reader.readErrno();  // the host's report may give the system's reason
+        error(2, 50, 1, 0, 0, inPath);
+        result = -1;
+    }
 
     if (std::fclose(file) < 0) {
         error(3, 50, 1, 0, 0, inPath);

@@ -54,7 +54,12 @@ HOST_API std::vector<Call> callsNamed(const std::string& name);
 HOST_API void failAt(Fault op, int nth, int code);
 HOST_API void clearFaults();
 
-// Called for every error report, after it is recorded (the command prints them).
+// Called for every error report, after it is recorded, with errno as the
+// reporter left it (the command prints them with the system's reason).
 HOST_API void onError(std::function<void(int code, const char* text)> sink);
+
+// errno of the last savzix's failed step (a missing directory, a full disk);
+// 0 after a success or a failure without a system reason.
+HOST_API int lastSaveErrno();
 
 }  // namespace standin

@@ -1,6 +1,7 @@
 // The host's design engine and stitch settings: the globals, the segment
 // count, new segment slots, point storage, settings records, reviews, error
 // reports and the status line. Each call is logged; some can be made to fail.
+#include <cerrno>
 #include <utility>
 
 #include "../arrays/parray_impl.h"
@@ -131,7 +132,9 @@ int reviewZ(std::int32_t* zStart, int zCount, int segment) {
 }
 
 int error(int code, int module, int severity, int limit, int reserved, const char* text) {
+    const int reason = errno;  // as the reporter left it, for the sink
     standin::detail::record("error", {code, module, severity, limit, reserved}, {}, text);
+    errno = reason;
     standin::detail::callErrorSink(code, text);
     return 0;
 }

@@ -1,5 +1,5 @@
-// savzix: the design as one JSON object, written to a temporary file beside
-// the target and renamed into place, so a failed save leaves no partial file.
+// savzix: the design as one JSON object, written to a short-named temporary
+// beside the file (links followed), renamed onto it: no partial file is left.
 // Relies on mkstemp and an atomic replace (rename, or MoveFileEx on Windows);
 // floats are printed with %.9g.
 #if defined(_WIN32)
@@ -9,6 +9,7 @@
 #  include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -127,38 +128,110 @@ std::string designJson(const ZixHeader* h, int segmentCount) {
     return out;
 }
 
+int saveErrno = 0;  // errno of the last save's failed step; 0 after a success
+
+// Records errno as the failed step left it; false, for the caller to return.
+bool failWithErrno() {
+    saveErrno = errno;
+    return false;
+}
+
 // Moves from onto to, replacing it: true when done. Windows' rename refuses an
 // existing target.
 bool replaceFile(const char* from, const char* to) {
 #if defined(_WIN32)
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0) return true;
+    const DWORD why = GetLastError();
+    errno = why == ERROR_ACCESS_DENIED ? EACCES : why == ERROR_PATH_NOT_FOUND ? ENOENT : EIO;
+    return false;
 #else
     return std::rename(from, to) == 0;
 #endif
 }
 
-// Writes text to path through a temporary beside it: true when in place.
+// The directory part of path with its separator, "" for a bare name.
+std::string directoryOf(const std::string& path) {
+#if defined(_WIN32)
+    const std::size_t slash = path.find_last_of("/\\:");
+#else
+    const std::size_t slash = path.rfind('/');
+#endif
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+#if !defined(_WIN32)
+// Follows symbolic links from *path to where they end (a file that need not
+// exist yet): false with errno set on a loop or a link that cannot be read.
+bool followLinks(std::string* path) {
+    for (int hops = 0;; ++hops) {
+        struct stat st;
+        if (lstat(path->c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        if (hops == 40) {
+            errno = ELOOP;
+            return false;
+        }
+        std::string target(static_cast<std::size_t>(st.st_size) + 256, '\0');
+        const ssize_t n = readlink(path->c_str(), target.data(), target.size());
+        if (n < 0) return false;
+        if (static_cast<std::size_t>(n) >= target.size()) {  // the link grew meanwhile
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        target.resize(static_cast<std::size_t>(n));
+        *path = target[0] == '/' ? target : directoryOf(*path) + target;
+    }
+}
+
+// Devices and pipes cannot be replaced: the text is written into them.
+bool writeInto(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return failWithErrno();
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() || failWithErrno();
+    if (std::fclose(f) != 0 && ok) ok = failWithErrno();
+    return ok;
+}
+#endif
+
+// Writes text to path through a temporary file beside the file path names
+// (through its links), renamed onto it: true when in place; else saveErrno
+// tells why.
 bool writeReplacing(const char* path, const std::string& text) {
-    std::string tmp = std::string(path) + ".tmp-XXXXXX";
+    std::string target = path;
+#if !defined(_WIN32)
+    if (!followLinks(&target)) return failWithErrno();
+    struct stat existing;
+    const bool exists = stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) return writeInto(target, text);
+#endif
+    // A short name: the target's own name may already be as long as the system allows.
+    std::string tmp = directoryOf(target) + ".trovek-XXXXXX";
     const int fd = mkstemp(tmp.data());
-    if (fd < 0) return false;
+    if (fd < 0) return failWithErrno();
     bool ok = true;
 #if !defined(_WIN32)
-    // mkstemp makes the file 0600; give it the mode a plain create would.
-    const mode_t mask = umask(0);
-    umask(mask);
-    ok = fchmod(fd, 0666 & ~mask) == 0;
+    // mkstemp makes the file 0600: an existing file keeps its permissions, a
+    // new one gets what a plain create would give it.
+    mode_t mode = 0;
+    if (exists) {
+        mode = existing.st_mode & 0777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (fchmod(fd, mode) != 0) ok = failWithErrno();
 #endif
-    std::FILE* f = fdopen(fd, "wb");
+    std::FILE* f = ok ? fdopen(fd, "wb") : nullptr;
     if (f == nullptr) {
+        if (ok) ok = failWithErrno();
         close(fd);
         std::remove(tmp.c_str());
         return false;
     }
-    ok = ok && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    ok = ok && replaceFile(tmp.c_str(), path);
+    if (std::fwrite(text.data(), 1, text.size(), f) != text.size()) ok = failWithErrno();
+    if (std::fflush(f) != 0 && ok) ok = failWithErrno();
+    if (std::fclose(f) != 0 && ok) ok = failWithErrno();
+    if (ok && !replaceFile(tmp.c_str(), target.c_str())) ok = failWithErrno();
     if (!ok) std::remove(tmp.c_str());
     return ok;
 }
@@ -167,6 +240,7 @@ bool writeReplacing(const char* path, const std::string& text) {
 
 int savzix(char* path, ZixHeader* header, int a, int segmentCount, int b) {
     standin::detail::record("savzix", {a, segmentCount, b}, {}, path);
+    saveErrno = 0;
     int code = 0;
     if (standin::detail::injected(standin::Fault::savzix, &code)) return code;
     if (path == nullptr || header == nullptr) return 1;
@@ -176,3 +250,7 @@ int savzix(char* path, ZixHeader* header, int a, int segmentCount, int b) {
         return 1;
     }
 }
+
+namespace standin {
+int lastSaveErrno() { return saveErrno; }
+}  // namespace standin

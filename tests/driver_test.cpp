@@ -136,6 +136,19 @@ TEST_F(Driver, UnopenableFileReportsErrorTwoAndEmptiesTheDesign) {
     EXPECT_EQ(cndtozixDll(nullptr, nullptr), -1);
 }
 
+TEST_F(Driver, UnreadableInputReportsErrorTwoAndSavesNothing) {
+    // A directory: it opens but cannot be read here, and does not open on Windows.
+    std::string in = dir.path();
+    output = dir.file("out.json");
+    EXPECT_EQ(cndtozixDll(in.data(), output.data()), -1);
+    const auto errors = standin::callsNamed("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].ints, (std::vector<long long>{2, 50, 1, 0, 0}));
+    EXPECT_EQ(errors[0].text, in);
+    EXPECT_TRUE(standin::callsNamed("savzix").empty());
+    EXPECT_TRUE(readFile(output).empty());
+}
+
 TEST_F(Driver, SaveResultBecomesTheResult) {
     standin::failAt(standin::Fault::savzix, 1, 1);
     EXPECT_EQ(convert({plain(0, 0), plain(6, 6)}, true), 1);

@@ -1,6 +1,9 @@
 // trovek-convert: a small host program around the converter. It hands the
 // library a settings record, converts one CND file through the exported entry
 // points and, with an output path, lets the stand-in host save the design JSON.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +13,14 @@
 
 #include "host/Tamlet.h"
 #include "standin/control.h"
+
+#if defined(_WIN32)
+#  define WIN32_LEAN_AND_MEAN
+#  ifndef NOMINMAX
+#    define NOMINMAX  // the host's min and max are functions
+#  endif
+#  include <windows.h>
+#endif
 
 // The library's exports, declared here so the tool depends only on the ABI.
 extern "C" {
@@ -25,39 +36,76 @@ constexpr std::size_t kSettingsBytes = 1347;
 const char kUsage[] =
     "usage: trovek-convert [--settings FILE] INPUT [OUTPUT]\n"
     "\n"
-    "Converts the CND stitch file INPUT into a design. With OUTPUT the design is\n"
-    "written there as one JSON object (format \"trovek-design\", version 1): the\n"
-    "header, then every segment with its settings and points.\n"
+    "Converts the CND stitch file INPUT (a file or a pipe) into a design. With\n"
+    "OUTPUT the design is written there as one JSON object (format\n"
+    "\"trovek-design\", version 1): the header, then every segment with its\n"
+    "settings and points. An existing OUTPUT is replaced whole and keeps its\n"
+    "permissions; a symbolic link is followed to the file it names; a failed\n"
+    "save leaves OUTPUT as it was.\n"
     "\n"
-    "  --settings FILE  hand the bytes of FILE to the library as the host's\n"
-    "                   settings record (default: 1347 zero bytes)\n"
+    "  --settings FILE  hand the first 1347 bytes of FILE to the library as the\n"
+    "                   host's settings record (default: 1347 zero bytes); a\n"
+    "                   file of another size is used with a warning\n"
     "  --help           show this text\n"
     "\n"
     "On success one line goes to stdout:\n"
     "  INPUT: N segments, P points -> OUTPUT (or \"no output\")\n"
     "Each error the library reports goes to stderr as\n"
     "  trovek-convert: error CODE: TEXT\n"
+    "where an input that cannot be opened or read adds the system's reason\n"
+    "(\": REASON\"); a failed save is reported as\n"
+    "  trovek-convert: cannot save OUTPUT: REASON\n"
     "\n"
-    "Exit status: 0 converted; 1 the conversion failed (its result is printed);\n"
-    "2 usage error or unreadable settings file.\n";
+    "Exit status: 0 converted; 1 the conversion or the save failed (its result\n"
+    "is printed); 2 usage error (also OUTPUT or the settings file being INPUT\n"
+    "itself, or OUTPUT being the settings file) or unreadable settings file.\n";
 
 int usageError(const char* what, const char* arg) {
     std::fprintf(stderr, "trovek-convert: %s%s\ntry 'trovek-convert --help'\n", what, arg);
     return 2;
 }
 
-bool readFile(const std::string& path, std::vector<unsigned char>* bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    unsigned char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes->insert(bytes->end(), buf, buf + n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+// True when a and b name one existing file (one device and inode, or one
+// volume and file index), through whatever paths or links.
+bool sameFile(const std::string& a, const std::string& b) {
+#if defined(_WIN32)
+    BY_HANDLE_FILE_INFORMATION info[2];
+    const std::string* paths[2] = {&a, &b};
+    for (int k = 0; k < 2; ++k) {
+        // Backup semantics let a directory open too; no access is asked for.
+        const HANDLE h = CreateFileA(paths[k]->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        const BOOL ok = GetFileInformationByHandle(h, &info[k]);
+        CloseHandle(h);
+        if (!ok) return false;
+    }
+    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+#else
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+#endif
 }
 
-void printError(int code, const char* text) {
+// Reads at most the settings record's size from path into *bytes: 0, or the
+// errno of the failed open or read. *longer tells whether more bytes follow.
+int readSettings(const std::string& path, std::vector<unsigned char>* bytes, bool* longer) {
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return errno != 0 ? errno : EIO;
+    bytes->assign(kSettingsBytes + 1, 0);  // one more byte tells a longer file
+    const std::size_t n = std::fread(bytes->data(), 1, bytes->size(), f);
+    const int reason = std::ferror(f) ? (errno != 0 ? errno : EIO) : 0;
+    std::fclose(f);
+    *longer = n > kSettingsBytes;
+    bytes->resize(n > kSettingsBytes ? kSettingsBytes : n);
+    return reason;
+}
+
+// One report of the library; reason is errno as the reporter left it, named
+// for the file errors only.
+void printError(int code, const char* text, int reason) {
     const std::string path = text != nullptr ? text : "";
     std::string message;
     switch (code) {
@@ -67,6 +115,7 @@ void printError(int code, const char* text) {
         case 2005: message = "the design reached 100000 points"; break;
         default: message = "host error"; break;
     }
+    if ((code == 2 || code == 3) && reason != 0) message += std::string(": ") + std::strerror(reason);
     std::fprintf(stderr, "trovek-convert: error %d: %s\n", code, message.c_str());
 }
 
@@ -110,33 +159,60 @@ int run(int argc, char** argv) {
     if (paths.empty()) return usageError("no INPUT given", "");
     if (paths.size() > 2) return usageError("too many arguments: ", paths[2].c_str());
 
+    std::string input = paths[0];
+    std::string output = paths.size() > 1 ? paths[1] : std::string();
+    // Converting must never overwrite what it reads.
+    if (!output.empty() && sameFile(output, input))
+        return usageError("OUTPUT is the same file as INPUT: ", output.c_str());
+    if (haveSettings && sameFile(settingsPath, input))
+        return usageError("the settings file is the same file as INPUT: ", settingsPath.c_str());
+    if (haveSettings && !output.empty() && sameFile(output, settingsPath))
+        return usageError("OUTPUT is the same file as the settings file: ", output.c_str());
+
     std::vector<unsigned char> settings;
     if (haveSettings) {
-        if (!readFile(settingsPath, &settings)) {
-            std::fprintf(stderr, "trovek-convert: cannot read settings file %s\n", settingsPath.c_str());
+        bool longer = false;
+        const int reason = readSettings(settingsPath, &settings, &longer);
+        if (reason != 0) {
+            std::fprintf(stderr, "trovek-convert: cannot read settings file %s: %s\n", settingsPath.c_str(),
+                         std::strerror(reason));
             return 2;
         }
+        if (longer)
+            std::fprintf(stderr,
+                         "trovek-convert: warning: settings file %s is longer than %zu bytes: "
+                         "only the first %zu are used\n",
+                         settingsPath.c_str(), kSettingsBytes, kSettingsBytes);
+        else if (settings.size() != kSettingsBytes)
+            std::fprintf(stderr,
+                         "trovek-convert: warning: settings file %s has %zu bytes, not %zu: "
+                         "the rest of the record is zero\n",
+                         settingsPath.c_str(), settings.size(), kSettingsBytes);
     } else {
         settings.assign(kSettingsBytes, 0);
     }
 
-    std::string input = paths[0];
     // Error 2 and 3 carry the path; fall back to the input should one come without.
     standin::onError([&input](int code, const char* text) {
-        printError(code, text != nullptr ? text : input.c_str());
+        const int reason = errno;
+        printError(code, text != nullptr ? text : input.c_str(), reason);
     });
     cndtozixDllSetup(settings.empty() ? nullptr : settings.data(), static_cast<std::uint32_t>(settings.size()));
 
-    std::string output = paths.size() > 1 ? paths[1] : std::string();
     const int result = cndtozixDll(input.data(), paths.size() > 1 ? output.data() : nullptr);
     if (result != 0) {
+        if (standin::lastSaveErrno() != 0)
+            std::fprintf(stderr, "trovek-convert: cannot save %s: %s\n", output.c_str(),
+                         std::strerror(standin::lastSaveErrno()));
         std::fprintf(stderr, "trovek-convert: conversion failed (result %d)\n", result);
         return 1;
     }
     const int segments = getVMSegmentCount();
     std::printf("%s: %d segments, %lld points -> %s\n", paths[0].c_str(), segments, pointTotal(segments),
                 paths.size() > 1 ? paths[1].c_str() : "no output");
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    if (std::fflush(stdout) == 0) return 0;
+    std::fprintf(stderr, "trovek-convert: cannot write to stdout: %s\n", std::strerror(errno));
+    return 1;
 }
 
 }  // namespace
