@@ -49,53 +49,63 @@ std::vector<Record> plainRun(int n) {
 
 // ---- satin columns ----
 
-constexpr int kRungs = 60;        // rungs of each straight stretch
+constexpr int kRungs = 20;        // rungs of the first stretch; each later one has one more, the arc's
 constexpr int kRungStep = 24;     // along the column
 constexpr int kHalfWidth = 120;   // across it
+constexpr int kStretches = 5;
 
-// Rungs first..last of a straight stretch from centre c in direction (dx, dy):
-// the left end, then the right end. The very first end may be a plain point,
-// the one the column starts from.
-void stretch(std::vector<Record>& recs, Pt c, int dx, int dy, int first, int last, bool plainStart) {
-    const int nx = -dy, ny = dx;  // left of the direction
-    for (int k = first; k <= last; ++k) {
-        const Pt m = offset(c, dx * k * kRungStep, dy * k * kRungStep);
-        const Pt l = offset(m, nx * kHalfWidth, ny * kHalfWidth);
-        const Pt r = offset(m, -nx * kHalfWidth, -ny * kHalfWidth);
-        recs.push_back(plainStart && k == first ? plain(l.x, l.y) : column(l.x, l.y));
+struct Dir {
+    int dx, dy;
+};
+
+// The rungs 0..last of a straight stretch from centre c in direction d: the
+// left end, then the right end. The very first end may be a plain point, the
+// one the column starts from.
+void stretch(std::vector<Record>& recs, Pt c, Dir d, int last, bool plainStart) {
+    const Dir n{-d.dy, d.dx};  // left of the direction
+    for (int k = 0; k <= last; ++k) {
+        const Pt m = offset(c, d.dx * k * kRungStep, d.dy * k * kRungStep);
+        const Pt l = offset(m, n.dx * kHalfWidth, n.dy * kHalfWidth);
+        const Pt r = offset(m, -n.dx * kHalfWidth, -n.dy * kHalfWidth);
+        recs.push_back(plainStart && k == 0 ? plain(l.x, l.y) : column(l.x, l.y));
         recs.push_back(column(r.x, r.y));
     }
 }
 
-// One column shaped like an arch: up, a corner, across, a corner, down; then
-// a plain point that ends it. Returns that last point.
-//   records: 2 travel + 1 start + (2r - 1) + 1 corner + 2(r + 1) + 1 corner + 2(r + 1) + 1 end = 6r + 9
-//   points: the travel segment (column end, end point, 2 travel, start) 5, the first
-//   stretch 2r, each corner segment (copied pair, doubled corner, arc rung) 6, each
-//   later stretch (copied arc rung and 2r) 2r + 2: 6r + 21
-Pt appendColumn(std::vector<Record>& recs, Pt origin, Pt from) {
-    const Pt start = offset(origin, -kHalfWidth, 0);
-    travel(recs, from, start);
-    stretch(recs, origin, 0, 1, 0, kRungs - 1, true);
-    const Pt m1 = offset(origin, 0, (kRungs - 1) * kRungStep);
-    recs.push_back(corner(m1.x - 60, m1.y + 204));
-    const Pt m2 = offset(m1, 144, 144);
-    stretch(recs, m2, 1, 0, 0, kRungs, false);
-    const Pt m3 = offset(m2, kRungs * kRungStep, 0);
-    recs.push_back(corner(m3.x + 204, m3.y + 60));
-    const Pt m4 = offset(m3, 144, -144);
-    stretch(recs, m4, 0, -1, 0, kRungs, false);
-    const Pt end = offset(m4, 0, -(kRungs * kRungStep + 48));
+// One column, a meander of five stretches (up, right, down, right, up) joined
+// by corner points, in the column variant given, then a plain point that ends
+// it. Returns that last point.
+//   records: function 26 + 2 travel + 1 start + (2r - 1) + 4 * (1 corner + 2(r + 1)) + 1 end = 216
+//   points: the travel segments (column end, end point; 2 travel, start) 5, the
+//   first stretch 2r, each corner segment (copied pair, doubled corner, arc rung)
+//   6, each later stretch (copied arc rung and 2r) 2r + 2: 5 + 2r + 4 * (2r + 8) = 237
+Pt appendColumn(std::vector<Record>& recs, Pt origin, Pt from, int variant) {
+    static const Dir kPath[kStretches] = {{0, 1}, {1, 0}, {0, -1}, {1, 0}, {0, 1}};
+    recs.push_back(cndtest::functionBytes(26, 19, static_cast<unsigned char>(variant)));
+    travel(recs, from, offset(origin, -kHalfWidth, 0));
+    stretch(recs, origin, kPath[0], kRungs - 1, true);
+    Pt m = offset(origin, 0, (kRungs - 1) * kRungStep);
+    for (int k = 1; k < kStretches; ++k) {
+        const Dir d = kPath[k - 1], e = kPath[k];
+        // The corner point lies past the stretch's end, away from where the column turns.
+        recs.push_back(corner(m.x + 204 * d.dx - 60 * e.dx, m.y + 204 * d.dy - 60 * e.dy));
+        const Pt c = offset(m, 144 * (d.dx + e.dx), 144 * (d.dy + e.dy));
+        stretch(recs, c, e, kRungs, false);
+        m = offset(c, e.dx * kRungs * kRungStep, e.dy * kRungs * kRungStep);
+    }
+    const Dir d = kPath[kStretches - 1];
+    const Pt end = offset(m, 48 * d.dx, 48 * d.dy);
     recs.push_back(plain(end.x, end.y));
     return end;
 }
 
+// count columns, 20 a row, alternately of column variant 0 and 1.
 BenchFile columns(const std::string& name, int count) {
     BenchFile f{name, "columns", {}, 0};
-    Pt last{-17900, -16300};
+    Pt last{-20300, -14300};
     for (int c = 0; c < count; ++c)
-        last = appendColumn(f.records, Pt{-17600 + (c % 16) * 2200, -16000 + (c / 16) * 2000}, last);
-    f.expectedPoints = static_cast<long long>(count) * (6 * kRungs + 21);
+        last = appendColumn(f.records, Pt{-20000 + (c % 20) * 2000, -14000 + (c / 20) * 1400}, last, c % 2);
+    f.expectedPoints = static_cast<long long>(count) * (5 + 2 * kRungs + (kStretches - 1) * (2 * kRungs + 8));
     return f;
 }
 
@@ -180,8 +190,8 @@ std::vector<BenchFile> benchFiles() {
     std::vector<BenchFile> files;
     files.push_back(BenchFile{"plain-10k", "plain", plainRun(10000), 10000});
     files.push_back(BenchFile{"plain-100k", "plain", plainRun(99990), 99990});
-    files.push_back(columns("columns-10k", 25));
-    files.push_back(columns("columns-100k", 249));
+    files.push_back(columns("columns-10k", 40));
+    files.push_back(columns("columns-100k", 400));
     files.push_back(fills("fills-10k", 92));
     files.push_back(fills("fills-100k", 922));
     files.push_back(pattern("pattern-10k", 10));
