@@ -1,9 +1,6 @@
-// trovek-bench: measures in one run, for each benchmark file, the floor (read
-// and decode the records), the conversion through cndtozixDll with the
-// stand-in host and no output path, and the stand-in's JSON save of the
-// converted design; then prints the table of minima. Relies on the stand-in's
-// call log being off, and refuses to measure a file that does not convert
-// whole into the points it should give.
+// trovek-bench: per benchmark file, the floor, the conversion through
+// cndtozixDll and the stand-in's JSON save, measured in one run with the call
+// log off; files that do not convert whole into their points are refused.
 #include <unistd.h>
 
 #include <algorithm>
