@@ -94,7 +94,7 @@ std::uint32_t storeLimit(const VMAccess* store) {
 }  // namespace standin::detail
 
 int VMAccess::getBlock(void* buffer, std::int32_t offset, std::int32_t length) {
-    standin::detail::record("getBlock", {offset, length}, {}, nameOf(this));
+    if (standin::detail::recordingOn) standin::detail::keep("getBlock", {offset, length}, {}, nameOf(this));
     int code = 0;
     if (standin::detail::injected(standin::Fault::getBlock, &code)) return code;
     if ((code = checkRange(this, buffer, offset, length)) != 0) return code;
@@ -103,7 +103,7 @@ int VMAccess::getBlock(void* buffer, std::int32_t offset, std::int32_t length) {
 }
 
 int VMAccess::saveBlock(void* buffer, std::int32_t offset, std::int32_t length) {
-    standin::detail::record("saveBlock", {offset, length}, {}, nameOf(this));
+    if (standin::detail::recordingOn) standin::detail::keep("saveBlock", {offset, length}, {}, nameOf(this));
     int code = 0;
     if (standin::detail::injected(standin::Fault::saveBlock, &code)) return code;
     if ((code = checkRange(this, buffer, offset, length)) != 0) return code;
@@ -112,7 +112,7 @@ int VMAccess::saveBlock(void* buffer, std::int32_t offset, std::int32_t length) 
 }
 
 int VMAccess::reallocate(std::uint32_t size) {
-    standin::detail::record("reallocate", {size}, {}, nameOf(this));
+    if (standin::detail::recordingOn) standin::detail::keep("reallocate", {size}, {}, nameOf(this));
     int code = 0;
     if (standin::detail::injected(standin::Fault::reallocate, &code)) return code;
     // Only our own arrays: for any other store the size held is unknown.
@@ -126,4 +126,6 @@ int VMAccess::reallocate(std::uint32_t size) {
     return 0;
 }
 
-void VMAccess::abort(int code) { standin::detail::record("abort", {code}, {}, nameOf(this)); }
+void VMAccess::abort(int code) {
+    if (standin::detail::recordingOn) standin::detail::keep("abort", {code}, {}, nameOf(this));
+}

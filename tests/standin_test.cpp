@@ -135,10 +135,14 @@ TEST(Geometry, SmallHelpers) {
 
 class Standin : public ::testing::Test {
 protected:
-    void SetUp() override { standin::reset(); }
+    void SetUp() override {
+        standin::reset();
+        standin::setRecording(true);
+    }
     void TearDown() override {
         standin::onError(nullptr);
         standin::reset();
+        standin::setRecording(false);
     }
 };
 
@@ -289,6 +293,32 @@ TEST_F(Standin, ErrorsAreRecordedThenSunk) {
     EXPECT_TRUE(errors[1].hasText);
     EXPECT_EQ(errors[1].text, "in.cnd");
     EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{{2004, "(null)"}, {2, "in.cnd"}}));
+}
+
+TEST(CallLog, IsOffUnlessATestTurnsItOn) { EXPECT_FALSE(standin::recording()); }
+
+TEST_F(Standin, WhileTheLogIsOffNothingIsKeptButFaultsAndErrorsWork) {
+    int sunk = 0;
+    standin::onError([&](int, const char*) { ++sunk; });
+    standin::setRecording(false);
+    standin::failAt(standin::Fault::ssegment, 2, -3);
+    standin::failAt(standin::Fault::reallocate, 1, 9);
+    unsigned char b[4] = {};
+    EXPECT_EQ(ssegment(0, 6, 0, 0, 0, 0.0, 1, 1.0), 0);
+    EXPECT_EQ(ssegment(1, 6, 0, 0, 0, 0.0, 1, 1.0), -3);
+    EXPECT_EQ(vm_sgmt1.store.reallocate(12288), 9);
+    EXPECT_EQ(vm_sgmt1.store.saveBlock(b, 0, 4), 0);
+    tatstore(3);
+    incVMSegmentCount(1);
+    error(7, 50, 1, 0, 0, "x");
+    EXPECT_EQ(sunk, 1);
+    EXPECT_EQ(getVMSegmentCount(), 1);
+    EXPECT_TRUE(standin::calls().empty());
+
+    standin::setRecording(true);
+    tatstore(4);
+    ASSERT_EQ(standin::calls().size(), 1u);
+    EXPECT_EQ(standin::calls()[0].ints, (std::vector<long long>{4}));
 }
 
 // ---- fault injection ------------------------------------------------------
