@@ -48,9 +48,12 @@ void setZExtents(int segment, int a, int b, ZixHeader* header) {
     // The header is packed: work on a copy of the extent.
     float e[4];
     std::memcpy(e, reinterpret_cast<const unsigned char*>(header) + offsetof(ZixHeader, extent), sizeof e);
+    // Nothing here changes the arrays: their readable extent is taken once.
+    const std::uint32_t nx = standin::detail::readableCount(vm_xcoord);
+    const std::uint32_t ny = standin::detail::readableCount(vm_ycoord);
     for (long long i = first; i < first + count; ++i) {
-        const float x = standin::detail::elementAt(vm_xcoord, i);
-        const float y = standin::detail::elementAt(vm_ycoord, i);
+        const float x = standin::detail::elementWithin(vm_xcoord, nx, i);
+        const float y = standin::detail::elementWithin(vm_ycoord, ny, i);
         if (!seen) {
             e[0] = e[2] = x;
             e[1] = e[3] = y;

@@ -50,17 +50,31 @@ void zeroGlobals();
 // and the storage actually held.
 std::uint32_t storeLimit(const VMAccess* store);
 
+// The number of whole elements of a within storeLimit: those a read may reach.
+template <class T>
+std::uint32_t readableCount(const PArray<T>& a) {
+    return a.store.data != nullptr ? storeLimit(&a.store) / static_cast<std::uint32_t>(sizeof(T)) : 0;
+}
+
+// Element i of a, given n = readableCount(a) taken since a last changed:
+// elements at n or beyond read as zero (what growth would give), a negative
+// index as element 0.
+template <class T>
+T elementWithin(const PArray<T>& a, std::uint32_t n, long long i) {
+    T value;
+    if (i < 0) i = 0;
+    if (static_cast<unsigned long long>(i) < n)
+        std::memcpy(&value, a.store.data + static_cast<std::size_t>(i) * sizeof(T), sizeof(T));
+    else
+        std::memset(&value, 0, sizeof value);
+    return value;
+}
+
 // Element i of a, read without growing the array: elements beyond the store
 // read as zero (what growth would give), a negative index as element 0.
 template <class T>
 T elementAt(const PArray<T>& a, long long i) {
-    T value;
-    std::memset(&value, 0, sizeof value);
-    if (i < 0) i = 0;
-    const unsigned long long end = (static_cast<unsigned long long>(i) + 1) * sizeof(T);
-    if (a.store.data != nullptr && end <= storeLimit(&a.store))
-        std::memcpy(&value, a.store.data + static_cast<std::size_t>(i) * sizeof(T), sizeof(T));
-    return value;
+    return elementWithin(a, readableCount(a), i);
 }
 
 }  // namespace standin::detail

@@ -210,6 +210,41 @@ TEST_F(Standin, ReallocateKeepsBytesAndZeroFillsNewOnes) {
     EXPECT_EQ(sizes[1].text, "vm_sgmt2");
 }
 
+TEST_F(Standin, StepwiseGrowthKeepsEveryByteAndReachesOnlyTheStoreHeld) {
+    // The library's steps: one block at a time, then a shrink and a regrow
+    // within storage that may already be there.
+    VMAccess& s = vm_xcoord.store;
+    std::vector<std::uint32_t> sizes;
+    for (std::uint32_t size = 12288; size <= 40u * 4096; size += 4096) sizes.push_back(size);
+    sizes.push_back(8192);
+    sizes.push_back(8192 + 3 * 4096);
+    std::uint32_t held = 8192;
+    std::vector<unsigned char> expected(8192, 0);
+    for (std::uint32_t size : sizes) {
+        SCOPED_TRACE(size);
+        s.allocatedBytes = size;
+        ASSERT_EQ(s.reallocate(size), 0);
+        expected.resize(size, 0);  // dropped bytes come back as zeros
+        if (size > held) {
+            unsigned char mark = static_cast<unsigned char>(size / 4096);
+            ASSERT_EQ(s.saveBlock(&mark, static_cast<std::int32_t>(size - 1), 1), 0);
+            expected[size - 1] = mark;
+        }
+        held = size;
+        std::vector<unsigned char> bytes(size);
+        ASSERT_EQ(s.getBlock(bytes.data(), 0, static_cast<std::int32_t>(size)), 0);
+        EXPECT_EQ(bytes, expected);
+        unsigned char beyond = 0;
+        s.allocatedBytes = size + 4096;  // as a failed step would leave it
+        EXPECT_NE(s.getBlock(&beyond, static_cast<std::int32_t>(size), 1), 0);
+        EXPECT_NE(s.saveBlock(&beyond, static_cast<std::int32_t>(size), 1), 0);
+        s.allocatedBytes = size;
+    }
+    std::vector<long long> logged;
+    for (const auto& c : standin::callsNamed("reallocate")) logged.push_back(c.ints.at(0));
+    EXPECT_EQ(logged, std::vector<long long>(sizes.begin(), sizes.end()));
+}
+
 TEST_F(Standin, ResetRestoresTheStartingState) {
     int sunk = 0;
     standin::onError([&](int, const char*) { ++sunk; });
