@@ -473,6 +473,45 @@ TEST_F(Standin, ExtentsTakeInReviewedPointsOnly) {
     }
 }
 
+TEST_F(Standin, ExtentsReadPointsBeyondTheStoresAsZeroAndNegativeOnesAsPointZero) {
+    // Written without growth; then y's allocatedBytes is lowered, so that it
+    // holds 1024 points and the one written at 1024 lies beyond it.
+    const struct {
+        std::int32_t i;
+        float x, y;
+    } points[] = {{0, 3, 4}, {1022, -5, 9}, {1023, 6, -1}, {1024, 7, 2}, {2047, 10, 5}};
+    for (const auto& p : points) {
+        float x = p.x, y = p.y;
+        ASSERT_EQ(vm_xcoord.store.saveBlock(&x, p.i * 4, 4), 0);
+        ASSERT_EQ(vm_ycoord.store.saveBlock(&y, p.i * 4, 4), 0);
+    }
+    vm_ycoord.store.allocatedBytes = 4096;
+    struct Case {
+        const char* name;
+        std::int32_t first, count;
+        float expected[4];
+    } cases[] = {
+        {"negative indices read point zero", -2, 3, {3, 4, 3, 4}},
+        {"within both stores", 1022, 2, {-5, -1, 6, 9}},
+        {"beyond the shorter store", 1023, 2, {6, -1, 7, 0}},
+        {"beyond both stores", 2047, 3, {0, 0, 10, 0}},
+        {"wholly beyond", 5000, 2, {0, 0, 0, 0}},
+    };
+    for (int s = 0; s < 5; ++s) {
+        vm_sgmt3[s].first = cases[s].first;
+        vm_sgmt1[s].count = static_cast<std::int16_t>(cases[s].count);
+    }
+    for (int s = 0; s < 5; ++s) {
+        const Case& c = cases[s];
+        SCOPED_TRACE(c.name);
+        ZixHeader h;
+        for (int k = 0; k < 4; ++k) h.extent[k] = 100.0f;
+        setZExtents(s, 0, 1, &h);
+        EXPECT_EQ(dominmax(&h), 0);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(+h.extent[k], c.expected[k]) << k;
+    }
+}
+
 // ---- savzix ---------------------------------------------------------------
 
 // A header and two segments with every field set; segment 2 lies beyond n.
