@@ -594,6 +594,48 @@ TEST_F(Standin, SavzixReplacesTheFileWithTheDesignJson) {
     EXPECT_NE(readFile(path).find("\"segments\":[]}"), std::string::npos) << readFile(path);
 }
 
+TEST_F(Standin, SavedFloatsReadAsPrintfsNineSignificantDigits) {
+    // Each value alone as the x of a one-point segment; its text is what
+    // %.9g gives for the float's exact value.
+    struct Case {
+        float value;
+        const char* text;
+    } cases[] = {
+        {0.0f, "0"},
+        {-0.0f, "-0"},
+        {636.0f, "636"},
+        {100.0f, "100"},
+        {-0.5f, "-0.5"},
+        {318.5f, "318.5"},
+        {0.1f, "0.100000001"},
+        {1.0f / 3.0f, "0.333333343"},
+        {1234567.875f, "1234567.88"},  // a tie goes to the even digit
+        {1234567.625f, "1234567.62"},
+        {999999.9375f, "999999.938"},
+        {123456789.0f, "123456792"},  // nine digits, no exponent
+        {1e9f, "1e+09"},              // the exponent reaches the precision
+        {0.00012345679f, "0.00012345679"},
+        {0.0001f, "9.99999975e-05"},  // just below 1e-4: exponent form
+        {1e-7f, "1.00000001e-07"},
+        {std::numeric_limits<float>::min(), "1.17549435e-38"},
+        {std::numeric_limits<float>::denorm_min(), "1.40129846e-45"},
+        {-std::numeric_limits<float>::max(), "-3.40282347e+38"},
+        {std::numeric_limits<float>::infinity(), "null"},
+    };
+    TempDir dir;
+    std::string path = dir.file("f.json");
+    vm_sgmt1[0].count = 1;
+    vm_sgmt3[0].first = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        vm_xcoord[0] = c.value;
+        ZixHeader h;
+        ASSERT_EQ(savzix(path.data(), &h, 0, 1, 1), 0);
+        EXPECT_NE(readFile(path).find(std::string("\"points\":[[") + c.text + ",0]]}"), std::string::npos)
+            << readFile(path);
+    }
+}
+
 TEST_F(Standin, FailedSaveLeavesNoFile) {
     TempDir dir;
     std::filesystem::create_directory(dir.file("sub"));
