@@ -43,7 +43,7 @@ HOST_API void reset();
 HOST_API void setRecording(bool on);
 HOST_API bool recording();
 
-// Every host call since the last reset or clearCalls, oldest first.
+// Every host call kept since the last reset or clearCalls, oldest first.
 HOST_API const std::vector<Call>& calls();
 HOST_API void clearCalls();
 // The calls named name, in order.

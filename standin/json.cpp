@@ -32,13 +32,14 @@ namespace {
 using standin::detail::elementWithin;
 using standin::detail::readableCount;
 
-// Longest texts of one value: a float as %.9g ("-1.17549435e-38") or null, a
-// 64-bit integer, and everything a segment writes before its points.
+// Longest texts: a float as %.9g ("-1.17549435e-38") or null, a 64-bit
+// integer, a segment before its points (under 240 characters of keys and
+// punctuation, 18 integers), a point, and the header (14 floats, 4 integers).
 constexpr std::size_t kFloatText = 16;
 constexpr std::size_t kIntegerText = 20;
-constexpr std::size_t kSegmentText = 320 + 17 * kIntegerText;
+constexpr std::size_t kSegmentText = 240 + 18 * kIntegerText;
 constexpr std::size_t kPointText = 2 * kFloatText + 3;
-constexpr std::size_t kHeaderText = 400 + 14 * kFloatText + 4 * kIntegerText;
+constexpr std::size_t kHeaderText = 240 + 14 * kFloatText + 4 * kIntegerText;
 
 // The design's text, written through a cursor into a string sized once to a
 // bound of the whole text; room() grows it only if that bound falls short.
