@@ -1,11 +1,23 @@
 // The host's paged arrays: the seven array globals, the store operations of
-// VMAccess (whole storage in one heap block, bounds-checked block copies) and
-// the host's own PArray<float>, built from our member definitions.
+// VMAccess (whole storage in one heap block that grows geometrically behind
+// the host's block steps, bounds-checked block copies) and the host's own
+// PArray<float>, built from our member definitions.
 #include <cstdlib>
 
 #include "../arrays/parray_impl.h"
 #include "../host/Tamlet.h"
 #include "internal.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#  define TROVEK_STANDIN_ASAN 1
+#elif defined(__has_feature)
+#  if __has_feature(address_sanitizer)
+#    define TROVEK_STANDIN_ASAN 1
+#  endif
+#endif
+#if defined(TROVEK_STANDIN_ASAN)
+#  include <sanitizer/asan_interface.h>
+#endif
 
 template class HOST_API PArray<float>;
 
@@ -26,23 +38,52 @@ constexpr int kUnknownStore = 8;
 constexpr int kNoMemory = 9;
 
 // allocatedBytes is raised by the caller before reallocate, so the size of
-// the storage actually held is kept here.
+// the storage actually held is kept here; capacity is the heap block behind
+// it, of which only the first held bytes belong to the store.
 struct StoreInfo {
     VMAccess* store;
     const char* name;
     std::uint32_t held;
+    std::uint32_t capacity;
 };
 
 StoreInfo stores[] = {
-    {&vm_sgmt1.store, "vm_sgmt1", 0},   {&vm_sgmt2.store, "vm_sgmt2", 0},     {&vm_sgmt3.store, "vm_sgmt3", 0},
-    {&vm_sgmt4.store, "vm_sgmt4", 0},   {&vm_xcoord.store, "vm_xcoord", 0},   {&vm_ycoord.store, "vm_ycoord", 0},
-    {&vm_linetype.store, "vm_linetype", 0},
+    {&vm_sgmt1.store, "vm_sgmt1", 0, 0},   {&vm_sgmt2.store, "vm_sgmt2", 0, 0},
+    {&vm_sgmt3.store, "vm_sgmt3", 0, 0},   {&vm_sgmt4.store, "vm_sgmt4", 0, 0},
+    {&vm_xcoord.store, "vm_xcoord", 0, 0}, {&vm_ycoord.store, "vm_ycoord", 0, 0},
+    {&vm_linetype.store, "vm_linetype", 0, 0},
 };
 
 StoreInfo* infoOf(const VMAccess* store) {
     for (StoreInfo& s : stores)
         if (s.store == store) return &s;
     return nullptr;
+}
+
+// Under AddressSanitizer the spare capacity beyond the store is poisoned, so
+// an access past the storage held is reported as it would be without it.
+void markSpare(const StoreInfo& s) {
+#if defined(TROVEK_STANDIN_ASAN)
+    if (s.store->data != nullptr) ASAN_POISON_MEMORY_REGION(s.store->data + s.held, s.capacity - s.held);
+#else
+    (void)s;
+#endif
+}
+
+void unmarkSpare(const StoreInfo& s) {
+#if defined(TROVEK_STANDIN_ASAN)
+    if (s.store->data != nullptr) ASAN_UNPOISON_MEMORY_REGION(s.store->data, s.capacity);
+#else
+    (void)s;
+#endif
+}
+
+// The heap block for a store of size bytes grown from capacity: at least
+// double, so that growing by one 4 KB step at a time copies O(n) bytes.
+std::uint32_t grownCapacity(std::uint32_t capacity, std::uint32_t size) {
+    const std::uint64_t doubled = std::uint64_t{capacity} * 2;
+    const std::uint64_t want = doubled > size ? doubled : size;
+    return want > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(want);
 }
 
 const char* nameOf(const VMAccess* store) {
@@ -69,11 +110,12 @@ namespace standin::detail {
 
 void setUpArrays() {
     for (StoreInfo& s : stores) {
+        unmarkSpare(s);
         std::free(s.store->data);
         std::free(s.store->blockBuffer);
         s.store->data = static_cast<std::uint8_t*>(std::calloc(kStartBytes, 1));
         s.store->blockBuffer = static_cast<std::uint8_t*>(std::calloc(kBlockBytes, 1));
-        s.held = s.store->data != nullptr ? kStartBytes : 0;
+        s.held = s.capacity = s.store->data != nullptr ? kStartBytes : 0;
         s.store->allocatedBytes = kStartBytes;
         s.store->cachedCount = 0;
         s.store->hostWord6 = 0;
@@ -94,7 +136,7 @@ std::uint32_t storeLimit(const VMAccess* store) {
 }  // namespace standin::detail
 
 int VMAccess::getBlock(void* buffer, std::int32_t offset, std::int32_t length) {
-    standin::detail::record("getBlock", {offset, length}, {}, nameOf(this));
+    if (standin::detail::recordingOn) standin::detail::keep("getBlock", {offset, length}, {}, nameOf(this));
     int code = 0;
     if (standin::detail::injected(standin::Fault::getBlock, &code)) return code;
     if ((code = checkRange(this, buffer, offset, length)) != 0) return code;
@@ -103,7 +145,7 @@ int VMAccess::getBlock(void* buffer, std::int32_t offset, std::int32_t length) {
 }
 
 int VMAccess::saveBlock(void* buffer, std::int32_t offset, std::int32_t length) {
-    standin::detail::record("saveBlock", {offset, length}, {}, nameOf(this));
+    if (standin::detail::recordingOn) standin::detail::keep("saveBlock", {offset, length}, {}, nameOf(this));
     int code = 0;
     if (standin::detail::injected(standin::Fault::saveBlock, &code)) return code;
     if ((code = checkRange(this, buffer, offset, length)) != 0) return code;
@@ -112,18 +154,32 @@ int VMAccess::saveBlock(void* buffer, std::int32_t offset, std::int32_t length) 
 }
 
 int VMAccess::reallocate(std::uint32_t size) {
-    standin::detail::record("reallocate", {size}, {}, nameOf(this));
+    if (standin::detail::recordingOn) standin::detail::keep("reallocate", {size}, {}, nameOf(this));
     int code = 0;
     if (standin::detail::injected(standin::Fault::reallocate, &code)) return code;
     // Only our own arrays: for any other store the size held is unknown.
     StoreInfo* s = infoOf(this);
     if (s == nullptr) return kUnknownStore;
-    void* grown = std::realloc(data, size != 0 ? size : 1);
-    if (grown == nullptr) return kNoMemory;
-    data = static_cast<std::uint8_t*>(grown);
+    if (size > s->capacity) {
+        const std::uint32_t capacity = grownCapacity(s->capacity, size);
+        unmarkSpare(*s);
+        void* grown = std::realloc(data, capacity);
+        if (grown == nullptr) {
+            markSpare(*s);
+            return kNoMemory;
+        }
+        data = static_cast<std::uint8_t*>(grown);
+        s->capacity = capacity;
+    } else {
+        unmarkSpare(*s);
+    }
+    // Bytes the store did not hold read as zero, also those it dropped when it shrank.
     if (size > s->held) std::memset(data + s->held, 0, size - s->held);
     s->held = size;
+    markSpare(*s);
     return 0;
 }
 
-void VMAccess::abort(int code) { standin::detail::record("abort", {code}, {}, nameOf(this)); }
+void VMAccess::abort(int code) {
+    if (standin::detail::recordingOn) standin::detail::keep("abort", {code}, {}, nameOf(this));
+}

@@ -37,12 +37,13 @@ enum class Fault { addpoint1, ssegment, reviewZ, savzix, getBlock, saveBlock, bl
 // zero-filled with blockBytes 4096 and allocatedBytes 8192, no faults, empty log.
 HOST_API void reset();
 
-// Turns the call log on or off; while it is off no call is kept (faults
-// and the error sink work either way). reset() leaves the setting as it is.
+// Turns the call log on or off; it starts off, and while it is off no call
+// is kept (faults and the error sink work either way). Tests that inspect
+// calls turn it on. reset() leaves the setting as it is.
 HOST_API void setRecording(bool on);
 HOST_API bool recording();
 
-// Every host call since the last reset or clearCalls, oldest first.
+// Every host call kept since the last reset or clearCalls, oldest first.
 HOST_API const std::vector<Call>& calls();
 HOST_API void clearCalls();
 // The calls named name, in order.

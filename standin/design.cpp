@@ -91,7 +91,7 @@ int addpoint1(double x, double y, std::int32_t* scratch, int mode, std::int32_t*
 }
 
 int tatstore(int segment) {
-    if (!standin::recording()) return 0;
+    if (!standin::detail::recordingOn) return 0;
     try {
         standin::Call c;
         c.name = "tatstore";
@@ -108,7 +108,7 @@ int tatstore(int segment) {
         s.gundtype = gundtype;
         s.gundline = gundline;
         std::memcpy(s.goffset, goffset, sizeof s.goffset);
-        standin::detail::record(std::move(c));
+        standin::detail::keep(std::move(c));
     } catch (...) {
     }
     return 0;

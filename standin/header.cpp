@@ -39,31 +39,57 @@ ZixHeader::~ZixHeader() {
     standin::detail::record("~ZixHeader", {});
 }
 
-void setZExtents(int segment, int a, int b, ZixHeader* header) {
-    standin::detail::record("setZExtents", {segment, a, b});
-    if (header == nullptr) return;
-    const long long first = standin::detail::elementAt(vm_sgmt3, segment).first;
-    const long long count = standin::detail::elementAt(vm_sgmt1, segment).count;
-    bool seen = hasPoints(header);
-    // The header is packed: work on a copy of the extent.
+namespace {
+
+// The running extent and whether it holds a point yet.
+struct Extent {
     float e[4];
-    std::memcpy(e, reinterpret_cast<const unsigned char*>(header) + offsetof(ZixHeader, extent), sizeof e);
-    for (long long i = first; i < first + count; ++i) {
-        const float x = standin::detail::elementAt(vm_xcoord, i);
-        const float y = standin::detail::elementAt(vm_ycoord, i);
+    bool seen;
+
+    void take(float x, float y) {
         if (!seen) {
             e[0] = e[2] = x;
             e[1] = e[3] = y;
             seen = true;
-            continue;
+            return;
         }
         if (x < e[0]) e[0] = x;
         if (y < e[1]) e[1] = y;
         if (x > e[2]) e[2] = x;
         if (y > e[3]) e[3] = y;
     }
-    std::memcpy(reinterpret_cast<unsigned char*>(header) + offsetof(ZixHeader, extent), e, sizeof e);
-    if (seen && !hasPoints(header)) {
+};
+
+}  // namespace
+
+void setZExtents(int segment, int a, int b, ZixHeader* header) {
+    standin::detail::record("setZExtents", {segment, a, b});
+    if (header == nullptr) return;
+    using standin::detail::elementWithin;
+    const long long first = standin::detail::elementAt(vm_sgmt3, segment).first;
+    const long long end = first + standin::detail::elementAt(vm_sgmt1, segment).count;
+    Extent ex;
+    ex.seen = hasPoints(header);
+    // The header is packed: work on a copy of the extent.
+    std::memcpy(ex.e, reinterpret_cast<const unsigned char*>(header) + offsetof(ZixHeader, extent), sizeof ex.e);
+
+    // Nothing here changes the arrays: their readable extent is taken once.
+    // Negative indices and points beyond a store read as elementAt reads them;
+    // the points within both stores straight from their storage.
+    const std::uint32_t nx = standin::detail::readableCount(vm_xcoord);
+    const std::uint32_t ny = standin::detail::readableCount(vm_ycoord);
+    long long i = first;
+    for (; i < end && i < 0; ++i) ex.take(elementWithin(vm_xcoord, nx, i), elementWithin(vm_ycoord, ny, i));
+    const long long inBoth = std::min<long long>(end, std::min(nx, ny));
+    if (i < inBoth) {
+        const float* xs = reinterpret_cast<const float*>(vm_xcoord.store.data);
+        const float* ys = reinterpret_cast<const float*>(vm_ycoord.store.data);
+        for (; i < inBoth; ++i) ex.take(xs[i], ys[i]);
+    }
+    for (; i < end; ++i) ex.take(elementWithin(vm_xcoord, nx, i), elementWithin(vm_ycoord, ny, i));
+
+    std::memcpy(reinterpret_cast<unsigned char*>(header) + offsetof(ZixHeader, extent), ex.e, sizeof ex.e);
+    if (ex.seen && !hasPoints(header)) {
         try {
             withPoints().push_back(header);
         } catch (...) {

@@ -1,7 +1,7 @@
 // savzix: the design as one JSON object, written to a short-named temporary
 // beside the file (links followed), renamed onto it: no partial file is left.
 // Relies on mkstemp and an atomic replace (rename, or MoveFileEx on Windows);
-// floats are printed with %.9g.
+// floats are printed as %.9g would print them, through std::to_chars.
 #if defined(_WIN32)
 #  include <io.h>
 #else
@@ -10,6 +10,7 @@
 #endif
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,25 +30,66 @@
 
 namespace {
 
-using standin::detail::elementAt;
+using standin::detail::elementWithin;
+using standin::detail::readableCount;
 
-void appendFloat(std::string& out, float v) {
-    if (!std::isfinite(v)) {
-        out += "null";
-        return;
+// Longest texts: a float as %.9g ("-1.17549435e-38") or null, a 64-bit
+// integer, a segment before its points (under 240 characters of keys and
+// punctuation, 18 integers), a point, and the header (14 floats, 4 integers).
+constexpr std::size_t kFloatText = 16;
+constexpr std::size_t kIntegerText = 20;
+constexpr std::size_t kSegmentText = 240 + 18 * kIntegerText;
+constexpr std::size_t kPointText = 2 * kFloatText + 3;
+constexpr std::size_t kHeaderText = 240 + 14 * kFloatText + 4 * kIntegerText;
+
+// The design's text, written through a cursor into a string sized once to a
+// bound of the whole text; room() grows it only if that bound falls short.
+class Out {
+public:
+    explicit Out(std::size_t bound) {
+        text_.resize(bound);
+        at_ = 0;
     }
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
-    out += buf;
-}
+    // Makes sure n more bytes fit.
+    void room(std::size_t n) {
+        if (text_.size() - at_ < n) text_.resize(text_.size() * 2 + n);
+    }
+    template <std::size_t N>
+    void put(const char (&literal)[N]) {
+        std::memcpy(&text_[at_], literal, N - 1);
+        at_ += N - 1;
+    }
+    void put(char c) { text_[at_++] = c; }
+    void integer(long long v) { at_ = static_cast<std::size_t>(std::to_chars(cursor(), end(), v).ptr - text_.data()); }
+    // %.9g of the float's exact value (to_chars gives printf's text), null when not finite.
+    void real(float v) {
+        if (!std::isfinite(v)) {
+            put("null");
+            return;
+        }
+        at_ = static_cast<std::size_t>(
+            std::to_chars(cursor(), end(), static_cast<double>(v), std::chars_format::general, 9).ptr -
+            text_.data());
+    }
+    void pair(float x, float y) {
+        put('[');
+        real(x);
+        put(',');
+        real(y);
+        put(']');
+    }
+    std::string take() {
+        text_.resize(at_);
+        return std::move(text_);
+    }
 
-void appendPair(std::string& out, float x, float y) {
-    out += '[';
-    appendFloat(out, x);
-    out += ',';
-    appendFloat(out, y);
-    out += ']';
-}
+private:
+    char* cursor() { return text_.data() + at_; }
+    char* end() { return text_.data() + text_.size(); }
+
+    std::string text_;
+    std::size_t at_;
+};
 
 // The header is packed: its float fields are read through a copy.
 float headerFloat(const ZixHeader* h, std::size_t offset) {
@@ -56,76 +98,112 @@ float headerFloat(const ZixHeader* h, std::size_t offset) {
     return v;
 }
 
-void appendHeaderPair(std::string& out, const char* key, const ZixHeader* h, std::size_t offset) {
-    out += ",\"";
-    out += key;
-    out += "\":";
-    appendPair(out, headerFloat(h, offset), headerFloat(h, offset + sizeof(float)));
+void headerPair(Out& out, const ZixHeader* h, std::size_t offset) {
+    out.pair(headerFloat(h, offset), headerFloat(h, offset + sizeof(float)));
 }
 
-void appendField(std::string& out, const char* key, long long v) {
-    out += ",\"";
-    out += key;
-    out += "\":";
-    out += std::to_string(v);
+// The points the segments name, counted as the writer walks them.
+std::size_t pointsNamed(int segmentCount, std::uint32_t n1) {
+    std::size_t points = 0;
+    for (int s = 0; s < segmentCount; ++s) {
+        const int count = elementWithin(vm_sgmt1, n1, s).count;
+        if (count > 0) points += static_cast<std::size_t>(count);
+    }
+    return points;
 }
 
 std::string designJson(const ZixHeader* h, int segmentCount) {
-    std::string out = "{\"format\":\"trovek-design\",\"version\":1,\n \"header\":{\"segmentCount\":";
-    out += std::to_string(h->segmentCount);
-    out += ",\"extent\":[";
+    // Saving changes no array: what each can be read for is taken once.
+    const std::uint32_t n1 = readableCount(vm_sgmt1), n2 = readableCount(vm_sgmt2);
+    const std::uint32_t n3 = readableCount(vm_sgmt3), n4 = readableCount(vm_sgmt4);
+    const std::uint32_t nx = readableCount(vm_xcoord), ny = readableCount(vm_ycoord);
+    const std::size_t segments = segmentCount > 0 ? static_cast<std::size_t>(segmentCount) : 0;
+    Out out(kHeaderText + kSegmentText * segments + kPointText * pointsNamed(segmentCount, n1));
+
+    out.room(kHeaderText);
+    out.put("{\"format\":\"trovek-design\",\"version\":1,\n \"header\":{\"segmentCount\":");
+    out.integer(h->segmentCount);
+    out.put(",\"extent\":[");
     for (int k = 0; k < 4; ++k) {
-        if (k > 0) out += ',';
-        appendFloat(out, headerFloat(h, offsetof(ZixHeader, extent) + k * sizeof(float)));
+        if (k > 0) out.put(',');
+        out.real(headerFloat(h, offsetof(ZixHeader, extent) + k * sizeof(float)));
     }
-    out += ']';
-    appendHeaderPair(out, "startPoint", h, offsetof(ZixHeader, startPoint));
-    appendHeaderPair(out, "endPoint", h, offsetof(ZixHeader, endPoint));
-    appendHeaderPair(out, "firstPoint", h, offsetof(ZixHeader, firstPoint));
-    appendHeaderPair(out, "lastPoint", h, offsetof(ZixHeader, lastPoint));
-    appendField(out, "heightTenth", h->heightTenth);
-    appendField(out, "wideFlag", h->wideFlag);
-    appendField(out, "option", h->option);
-    out += ",\"heightSize\":";
-    appendFloat(out, headerFloat(h, offsetof(ZixHeader, heightSize)));
-    out += ",\"widthSize\":";
-    appendFloat(out, headerFloat(h, offsetof(ZixHeader, widthSize)));
-    out += "},\n \"segments\":[";
+    out.put("],\"startPoint\":");
+    headerPair(out, h, offsetof(ZixHeader, startPoint));
+    out.put(",\"endPoint\":");
+    headerPair(out, h, offsetof(ZixHeader, endPoint));
+    out.put(",\"firstPoint\":");
+    headerPair(out, h, offsetof(ZixHeader, firstPoint));
+    out.put(",\"lastPoint\":");
+    headerPair(out, h, offsetof(ZixHeader, lastPoint));
+    out.put(",\"heightTenth\":");
+    out.integer(h->heightTenth);
+    out.put(",\"wideFlag\":");
+    out.integer(h->wideFlag);
+    out.put(",\"option\":");
+    out.integer(h->option);
+    out.put(",\"heightSize\":");
+    out.real(headerFloat(h, offsetof(ZixHeader, heightSize)));
+    out.put(",\"widthSize\":");
+    out.real(headerFloat(h, offsetof(ZixHeader, widthSize)));
+    out.put("},\n \"segments\":[");
 
     for (int s = 0; s < segmentCount; ++s) {
-        const zixstc1 r1 = elementAt(vm_sgmt1, s);
-        const zixstc2 r2 = elementAt(vm_sgmt2, s);
-        const zixstc3 r3 = elementAt(vm_sgmt3, s);
-        const zixstc4 r4 = elementAt(vm_sgmt4, s);
-        if (s > 0) out += ",\n  ";
-        out += "{\"index\":" + std::to_string(s);
-        appendField(out, "type", r1.type);
-        appendField(out, "count", r1.count);
-        appendField(out, "first", r3.first);
-        appendField(out, "group", r1.group);
-        appendField(out, "colour", r1.colour);
-        appendField(out, "density", r1.density);
-        appendField(out, "runStitchLength", r1.runStitchLength);
-        appendField(out, "underlayType", r1.underlayType);
-        appendField(out, "underlayLine", r1.underlayLine);
-        appendField(out, "pull", r1.pull);
-        appendField(out, "flags", r1.flags);
-        appendField(out, "cornerMark", r3.cornerMark);
-        appendField(out, "auxValue", r3.auxValue);
-        appendField(out, "refIndex", r4.refIndex);
-        appendField(out, "fillAngle", r2.fillAngle);
-        appendField(out, "zStart", r2.zStart);
-        appendField(out, "zCount", r2.zCount);
-        out += ",\"points\":[";
+        const zixstc1 r1 = elementWithin(vm_sgmt1, n1, s);
+        const zixstc2 r2 = elementWithin(vm_sgmt2, n2, s);
+        const zixstc3 r3 = elementWithin(vm_sgmt3, n3, s);
+        const zixstc4 r4 = elementWithin(vm_sgmt4, n4, s);
+        out.room(kSegmentText);
+        if (s > 0) out.put(",\n  ");
+        out.put("{\"index\":");
+        out.integer(s);
+        out.put(",\"type\":");
+        out.integer(r1.type);
+        out.put(",\"count\":");
+        out.integer(r1.count);
+        out.put(",\"first\":");
+        out.integer(r3.first);
+        out.put(",\"group\":");
+        out.integer(r1.group);
+        out.put(",\"colour\":");
+        out.integer(r1.colour);
+        out.put(",\"density\":");
+        out.integer(r1.density);
+        out.put(",\"runStitchLength\":");
+        out.integer(r1.runStitchLength);
+        out.put(",\"underlayType\":");
+        out.integer(r1.underlayType);
+        out.put(",\"underlayLine\":");
+        out.integer(r1.underlayLine);
+        out.put(",\"pull\":");
+        out.integer(r1.pull);
+        out.put(",\"flags\":");
+        out.integer(r1.flags);
+        out.put(",\"cornerMark\":");
+        out.integer(r3.cornerMark);
+        out.put(",\"auxValue\":");
+        out.integer(r3.auxValue);
+        out.put(",\"refIndex\":");
+        out.integer(r4.refIndex);
+        out.put(",\"fillAngle\":");
+        out.integer(r2.fillAngle);
+        out.put(",\"zStart\":");
+        out.integer(r2.zStart);
+        out.put(",\"zCount\":");
+        out.integer(r2.zCount);
+        out.put(",\"points\":[");
         const long long first = r3.first;
         for (long long i = first; i < first + r1.count; ++i) {
-            if (i > first) out += ',';
-            appendPair(out, elementAt(vm_xcoord, i), elementAt(vm_ycoord, i));
+            out.room(kPointText);
+            if (i > first) out.put(',');
+            out.pair(elementWithin(vm_xcoord, nx, i), elementWithin(vm_ycoord, ny, i));
         }
-        out += "]}";
+        out.room(8);
+        out.put("]}");
     }
-    out += "]}";
-    return out;
+    out.room(8);
+    out.put("]}");
+    return out.take();
 }
 
 int saveErrno = 0;  // errno of the last save's failed step; 0 after a success

@@ -32,23 +32,24 @@ struct Armed {
 constexpr int kMaxFaults = 32;
 Armed faults[kMaxFaults];
 int armedBlockAllocs = 0;  // lets __wrap_malloc skip the table when nothing is armed
-bool recordingOn = true;
 
 }  // namespace
 
 namespace detail {
 
-void record(Call&& call) {
-    if (!recordingOn) return;
+// Off unless a test turns it on: a conversion makes a host call per point.
+bool recordingOn = false;
+int armedFaults = 0;
+
+void keep(Call&& call) {
     try {
         log().push_back(std::move(call));
     } catch (...) {
     }
 }
 
-void record(const char* name, std::initializer_list<long long> ints, std::initializer_list<double> reals,
-            const char* text) {
-    if (!recordingOn) return;
+void keep(const char* name, std::initializer_list<long long> ints, std::initializer_list<double> reals,
+          const char* text) {
     try {
         Call c;
         c.name = name;
@@ -58,17 +59,18 @@ void record(const char* name, std::initializer_list<long long> ints, std::initia
             c.text = text;
             c.hasText = true;
         }
-        record(std::move(c));
+        keep(std::move(c));
     } catch (...) {
     }
 }
 
-bool injected(Fault op, int* code) {
+bool scanFaults(Fault op, int* code) {
     bool fired = false;
     for (Armed& f : faults) {
         if (!f.used || f.op != op) continue;
         if (--f.remaining > 0) continue;
         f.used = false;
+        --armedFaults;
         if (op == Fault::blockAlloc) --armedBlockAllocs;
         if (!fired && code != nullptr) *code = f.code;
         fired = true;
@@ -85,8 +87,8 @@ void reset() {
     clearCalls();
 }
 
-void setRecording(bool on) { recordingOn = on; }
-bool recording() { return recordingOn; }
+void setRecording(bool on) { detail::recordingOn = on; }
+bool recording() { return detail::recordingOn; }
 
 const std::vector<Call>& calls() { return log(); }
 
@@ -107,6 +109,7 @@ void failAt(Fault op, int nth, int code) {
     for (Armed& f : faults) {
         if (f.used) continue;
         f = Armed{true, op, nth, code};
+        ++detail::armedFaults;
         if (op == Fault::blockAlloc) ++armedBlockAllocs;
         return;
     }
@@ -114,6 +117,7 @@ void failAt(Fault op, int nth, int code) {
 
 void clearFaults() {
     for (Armed& f : faults) f.used = false;
+    detail::armedFaults = 0;
     armedBlockAllocs = 0;
 }
 

@@ -7,6 +7,7 @@
 #include "standin/control.h"
 
 TEST(BeforeSetup, ConversionReturnsMinusOneAndTouchesNothing) {
+    standin::setRecording(true);
     setVMSegmentCount(4);
     standin::clearCalls();
     char path[] = "/nonexistent/file.cnd";

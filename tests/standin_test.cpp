@@ -135,10 +135,14 @@ TEST(Geometry, SmallHelpers) {
 
 class Standin : public ::testing::Test {
 protected:
-    void SetUp() override { standin::reset(); }
+    void SetUp() override {
+        standin::reset();
+        standin::setRecording(true);
+    }
     void TearDown() override {
         standin::onError(nullptr);
         standin::reset();
+        standin::setRecording(false);
     }
 };
 
@@ -204,6 +208,41 @@ TEST_F(Standin, ReallocateKeepsBytesAndZeroFillsNewOnes) {
     ASSERT_EQ(sizes.size(), 2u);
     EXPECT_EQ(sizes[1].ints, (std::vector<long long>{12288}));
     EXPECT_EQ(sizes[1].text, "vm_sgmt2");
+}
+
+TEST_F(Standin, StepwiseGrowthKeepsEveryByteAndReachesOnlyTheStoreHeld) {
+    // The library's steps: one block at a time, then a shrink and a regrow
+    // within storage that may already be there.
+    VMAccess& s = vm_xcoord.store;
+    std::vector<std::uint32_t> sizes;
+    for (std::uint32_t size = 12288; size <= 40u * 4096; size += 4096) sizes.push_back(size);
+    sizes.push_back(8192);
+    sizes.push_back(8192 + 3 * 4096);
+    std::uint32_t held = 8192;
+    std::vector<unsigned char> expected(8192, 0);
+    for (std::uint32_t size : sizes) {
+        SCOPED_TRACE(size);
+        s.allocatedBytes = size;
+        ASSERT_EQ(s.reallocate(size), 0);
+        expected.resize(size, 0);  // dropped bytes come back as zeros
+        if (size > held) {
+            unsigned char mark = static_cast<unsigned char>(size / 4096);
+            ASSERT_EQ(s.saveBlock(&mark, static_cast<std::int32_t>(size - 1), 1), 0);
+            expected[size - 1] = mark;
+        }
+        held = size;
+        std::vector<unsigned char> bytes(size);
+        ASSERT_EQ(s.getBlock(bytes.data(), 0, static_cast<std::int32_t>(size)), 0);
+        EXPECT_EQ(bytes, expected);
+        unsigned char beyond = 0;
+        s.allocatedBytes = size + 4096;  // as a failed step would leave it
+        EXPECT_NE(s.getBlock(&beyond, static_cast<std::int32_t>(size), 1), 0);
+        EXPECT_NE(s.saveBlock(&beyond, static_cast<std::int32_t>(size), 1), 0);
+        s.allocatedBytes = size;
+    }
+    std::vector<long long> logged;
+    for (const auto& c : standin::callsNamed("reallocate")) logged.push_back(c.ints.at(0));
+    EXPECT_EQ(logged, std::vector<long long>(sizes.begin(), sizes.end()));
 }
 
 TEST_F(Standin, ResetRestoresTheStartingState) {
@@ -289,6 +328,32 @@ TEST_F(Standin, ErrorsAreRecordedThenSunk) {
     EXPECT_TRUE(errors[1].hasText);
     EXPECT_EQ(errors[1].text, "in.cnd");
     EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{{2004, "(null)"}, {2, "in.cnd"}}));
+}
+
+TEST(CallLog, IsOffUnlessATestTurnsItOn) { EXPECT_FALSE(standin::recording()); }
+
+TEST_F(Standin, WhileTheLogIsOffNothingIsKeptButFaultsAndErrorsWork) {
+    int sunk = 0;
+    standin::onError([&](int, const char*) { ++sunk; });
+    standin::setRecording(false);
+    standin::failAt(standin::Fault::ssegment, 2, -3);
+    standin::failAt(standin::Fault::reallocate, 1, 9);
+    unsigned char b[4] = {};
+    EXPECT_EQ(ssegment(0, 6, 0, 0, 0, 0.0, 1, 1.0), 0);
+    EXPECT_EQ(ssegment(1, 6, 0, 0, 0, 0.0, 1, 1.0), -3);
+    EXPECT_EQ(vm_sgmt1.store.reallocate(12288), 9);
+    EXPECT_EQ(vm_sgmt1.store.saveBlock(b, 0, 4), 0);
+    tatstore(3);
+    incVMSegmentCount(1);
+    error(7, 50, 1, 0, 0, "x");
+    EXPECT_EQ(sunk, 1);
+    EXPECT_EQ(getVMSegmentCount(), 1);
+    EXPECT_TRUE(standin::calls().empty());
+
+    standin::setRecording(true);
+    tatstore(4);
+    ASSERT_EQ(standin::calls().size(), 1u);
+    EXPECT_EQ(standin::calls()[0].ints, (std::vector<long long>{4}));
 }
 
 // ---- fault injection ------------------------------------------------------
@@ -408,6 +473,45 @@ TEST_F(Standin, ExtentsTakeInReviewedPointsOnly) {
     }
 }
 
+TEST_F(Standin, ExtentsReadPointsBeyondTheStoresAsZeroAndNegativeOnesAsPointZero) {
+    // Written without growth; then y's allocatedBytes is lowered, so that it
+    // holds 1024 points and the one written at 1024 lies beyond it.
+    const struct {
+        std::int32_t i;
+        float x, y;
+    } points[] = {{0, 3, 4}, {1022, -5, 9}, {1023, 6, -1}, {1024, 7, 2}, {2047, 10, 5}};
+    for (const auto& p : points) {
+        float x = p.x, y = p.y;
+        ASSERT_EQ(vm_xcoord.store.saveBlock(&x, p.i * 4, 4), 0);
+        ASSERT_EQ(vm_ycoord.store.saveBlock(&y, p.i * 4, 4), 0);
+    }
+    vm_ycoord.store.allocatedBytes = 4096;
+    struct Case {
+        const char* name;
+        std::int32_t first, count;
+        float expected[4];
+    } cases[] = {
+        {"negative indices read point zero", -2, 3, {3, 4, 3, 4}},
+        {"within both stores", 1022, 2, {-5, -1, 6, 9}},
+        {"beyond the shorter store", 1023, 2, {6, -1, 7, 0}},
+        {"beyond both stores", 2047, 3, {0, 0, 10, 0}},
+        {"wholly beyond", 5000, 2, {0, 0, 0, 0}},
+    };
+    for (int s = 0; s < 5; ++s) {
+        vm_sgmt3[s].first = cases[s].first;
+        vm_sgmt1[s].count = static_cast<std::int16_t>(cases[s].count);
+    }
+    for (int s = 0; s < 5; ++s) {
+        const Case& c = cases[s];
+        SCOPED_TRACE(c.name);
+        ZixHeader h;
+        for (int k = 0; k < 4; ++k) h.extent[k] = 100.0f;
+        setZExtents(s, 0, 1, &h);
+        EXPECT_EQ(dominmax(&h), 0);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(+h.extent[k], c.expected[k]) << k;
+    }
+}
+
 // ---- savzix ---------------------------------------------------------------
 
 // A header and two segments with every field set; segment 2 lies beyond n.
@@ -488,6 +592,48 @@ TEST_F(Standin, SavzixReplacesTheFileWithTheDesignJson) {
     ZixHeader empty;
     ASSERT_EQ(savzix(path.data(), &empty, 0, 0, 1), 0);
     EXPECT_NE(readFile(path).find("\"segments\":[]}"), std::string::npos) << readFile(path);
+}
+
+TEST_F(Standin, SavedFloatsReadAsPrintfsNineSignificantDigits) {
+    // Each value alone as the x of a one-point segment; its text is what
+    // %.9g gives for the float's exact value.
+    struct Case {
+        float value;
+        const char* text;
+    } cases[] = {
+        {0.0f, "0"},
+        {-0.0f, "-0"},
+        {636.0f, "636"},
+        {100.0f, "100"},
+        {-0.5f, "-0.5"},
+        {318.5f, "318.5"},
+        {0.1f, "0.100000001"},
+        {1.0f / 3.0f, "0.333333343"},
+        {1234567.875f, "1234567.88"},  // a tie goes to the even digit
+        {1234567.625f, "1234567.62"},
+        {999999.9375f, "999999.938"},
+        {123456789.0f, "123456792"},  // nine digits, no exponent
+        {1e9f, "1e+09"},              // the exponent reaches the precision
+        {0.00012345679f, "0.00012345679"},
+        {0.0001f, "9.99999975e-05"},  // just below 1e-4: exponent form
+        {1e-7f, "1.00000001e-07"},
+        {std::numeric_limits<float>::min(), "1.17549435e-38"},
+        {std::numeric_limits<float>::denorm_min(), "1.40129846e-45"},
+        {-std::numeric_limits<float>::max(), "-3.40282347e+38"},
+        {std::numeric_limits<float>::infinity(), "null"},
+    };
+    TempDir dir;
+    std::string path = dir.file("f.json");
+    vm_sgmt1[0].count = 1;
+    vm_sgmt3[0].first = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        vm_xcoord[0] = c.value;
+        ZixHeader h;
+        ASSERT_EQ(savzix(path.data(), &h, 0, 1, 1), 0);
+        EXPECT_NE(readFile(path).find(std::string("\"points\":[[") + c.text + ",0]]}"), std::string::npos)
+            << readFile(path);
+    }
 }
 
 TEST_F(Standin, FailedSaveLeavesNoFile) {

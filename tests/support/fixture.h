@@ -47,16 +47,21 @@ inline std::vector<Point> pointsOf(int s) {
     return pts;
 }
 
-// A fresh stand-in host, set up with a zero-filled settings record.
+// A fresh stand-in host, set up with a zero-filled settings record, that
+// records its calls for the test.
 class HostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         standin::reset();
+        standin::setRecording(true);
         std::vector<unsigned char> settings(1347, 0);
         cndtozixDllSetup(settings.data(), static_cast<std::uint32_t>(settings.size()));
         standin::clearCalls();
     }
-    void TearDown() override { standin::reset(); }
+    void TearDown() override {
+        standin::reset();
+        standin::setRecording(false);
+    }
 };
 
 // Drives the record step as the driver does, without a file, so tests see the
