@@ -16,6 +16,7 @@
 #include "numeric.h"
 #include "patternranges.h"
 #include "points.h"
+#include "recordrules.h"
 #include "runcheck.h"
 #include "segments.h"
 #include "stitches.h"
@@ -27,8 +28,6 @@ int setupDone = 0;
 constexpr std::uint32_t kSettingsBytes = 1347;
 constexpr int kHeaderBytes = 20;
 constexpr int kRecordBytes = 5;
-constexpr int kSegmentPointLimit = 4000;
-constexpr int kTotalPointLimit = 100000;
 constexpr int kAxisOffset = 16383;
 
 bool isZeroRecord(const unsigned char* rec) {
@@ -101,18 +100,6 @@ int finishDesign(const CndReadState* state, char* outPath) {
 
 }  // namespace
 
-bool withinPointLimits(const CndReadState* state) {
-    if (vm_sgmt1[getVMSegmentCount()].count + 1 >= kSegmentPointLimit) {
-        error(2004, 50, 5, kSegmentPointLimit, 0, nullptr);
-        return false;
-    }
-    if (state->pointCount + 1 >= kTotalPointLimit) {
-        error(2005, 50, 5, kTotalPointLimit, 0, nullptr);
-        return false;
-    }
-    return true;
-}
-
 int handleRecord(const unsigned char* rec, CndPatternState* pattern, CndReadState* state) {
     const int kind = rec[0] & 7;
     if (kind == kKindFunction) return decodeFunction(rec, pattern, state);
@@ -127,8 +114,6 @@ int handleRecord(const unsigned char* rec, CndPatternState* pattern, CndReadStat
     storePoint(rec, state);
     return dispatchStitch(rec, pattern, state);
 }
-
-int recordValue(const unsigned char* rec) { return rec[3] * 128 + rec[4]; }
 
 void decodeStitchPoint(const unsigned char* rec, float* x, float* y) {
     const unsigned flags = rec[0];
