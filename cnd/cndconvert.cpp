@@ -81,10 +81,13 @@ int readRecords(std::FILE* file, CndPatternState* pattern, CndReadState* state) 
     return 0;
 }
 
+// v := v / 6 in double; the caller's one fetch of the element is read and written.
+void scaleBySixth(float& v) { v = static_cast<float>(static_cast<double>(v) * kSixth); }
+
 void scalePoints(std::int32_t pointCount) {
     for (std::int32_t i = 0; i < pointCount; ++i) {
-        vm_xcoord[i] = static_cast<float>(static_cast<double>(vm_xcoord[i]) * kSixth);
-        vm_ycoord[i] = static_cast<float>(static_cast<double>(vm_ycoord[i]) * kSixth);
+        scaleBySixth(vm_xcoord[i]);
+        scaleBySixth(vm_ycoord[i]);
     }
 }
 
