@@ -166,20 +166,21 @@ int finishColumn(CndReadState* state, int baseType) {
     return r;
 }
 
-void columnPrologue(CndReadState* state) {
+void columnPrologue(CndReadState* state, OpenSegment* open) {
     // A pending corner step belongs to the column it began in. When a break
     // has since opened another segment, fitting or withdrawing would rewrite
     // points of the closed column and leave the new segment a negative count.
-    if (!isColumnType(vm_sgmt1[openSegment()].type)) {
+    if (!isColumnType(open->type)) {
         state->columnState = kNoStep;
         return;
     }
     if (state->columnState == kCornerDoubled) {
         fitColumnArc(state->pointCount, &state->columnState, static_cast<signed char>(state->columnVariant));
+        *open = readOpenSegment();
     } else if (state->columnState == kOneAfterCorner) {
         // The plain point, the column point and the corner's copy leave; the
         // corner point stays stored just below pointCount, outside the column.
-        addToCount(openSegment(), -3);
+        addToCount(open->index, -3);
         state->pointCount -= 3;
     }
     state->columnState = kNoStep;
