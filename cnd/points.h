@@ -1,6 +1,6 @@
-// Small helpers over the host's point arrays. Indices go through the paged
-// element access, so a negative index reaches point 0 and a large one grows
-// the arrays; coordinates are read afresh at every call.
+// Small helpers over the host's point arrays and the open segment. Indices go
+// through the paged element access, so a negative index reaches point 0 and a
+// large one grows the arrays; elements are fetched afresh at every call.
 #pragma once
 
 #include <cmath>
