@@ -18,6 +18,7 @@
 #include "numeric.h"
 #include "patternranges.h"
 #include "points.h"
+#include "recordrules.h"
 #include "runcheck.h"
 #include "segments.h"
 #include "stitches.h"
@@ -27,8 +28,6 @@ namespace {
 int setupDone = 0;
 
 constexpr std::uint32_t kSettingsBytes = 1347;
-constexpr int kSegmentPointLimit = 4000;
-constexpr int kTotalPointLimit = 100000;
 constexpr int kAxisOffset = 16383;
 
 // Stores a stitch record's point at pointCount.
@@ -47,10 +46,13 @@ void advanceRunCountdown(CndReadState* state) {
         state->runCountdown += 1;
 }
 
+// v := v / 6 in double; the caller's one fetch of the element is read and written.
+void scaleBySixth(float& v) { v = static_cast<float>(static_cast<double>(v) * kSixth); }
+
 void scalePoints(std::int32_t pointCount) {
     for (std::int32_t i = 0; i < pointCount; ++i) {
-        vm_xcoord[i] = static_cast<float>(static_cast<double>(vm_xcoord[i]) * kSixth);
-        vm_ycoord[i] = static_cast<float>(static_cast<double>(vm_ycoord[i]) * kSixth);
+        scaleBySixth(vm_xcoord[i]);
+        scaleBySixth(vm_ycoord[i]);
     }
 }
 
@@ -66,18 +68,6 @@ int finishDesign(const CndReadState* state, char* outPath) {
 
 }  // namespace
 
-bool withinPointLimits(const CndReadState* state) {
-    if (vm_sgmt1[getVMSegmentCount()].count + 1 >= kSegmentPointLimit) {
-        error(2004, 50, 5, kSegmentPointLimit, 0, nullptr);
-        return false;
-    }
-    if (state->pointCount + 1 >= kTotalPointLimit) {
-        error(2005, 50, 5, kTotalPointLimit, 0, nullptr);
-        return false;
-    }
-    return true;
-}
-
 int handleRecord(const unsigned char* rec, CndPatternState* pattern, CndReadState* state) {
     const int kind = rec[0] & 7;
     if (kind == kKindFunction) return decodeFunction(rec, pattern, state);
@@ -92,8 +82,6 @@ int handleRecord(const unsigned char* rec, CndPatternState* pattern, CndReadStat
     storePoint(rec, state);
     return dispatchStitch(rec, pattern, state);
 }
-
-int recordValue(const unsigned char* rec) { return rec[3] * 128 + rec[4]; }
 
 void decodeStitchPoint(const unsigned char* rec, float* x, float* y) {
     const unsigned flags = rec[0];

@@ -32,15 +32,8 @@ class CndReadState;
 // at a point limit (reported); else a handler's code.
 int handleRecord(const unsigned char* rec, CndPatternState* pattern, CndReadState* state);
 
-// True when one more point fits the open segment (below 4000) and the design
-// (below 100000); else reports error 2004 or 2005 and returns false.
-bool withinPointLimits(const CndReadState* state);
-
 // Opens path with "rb" into *fileSlot: 0, or -1 (error 2 reported unless an argument is null).
 int openCndFile(std::FILE** fileSlot, const char* path);
-
-// The value of a function record: byte3 * 128 + byte4 (0..32895).
-int recordValue(const unsigned char* rec);
 
 // The point of a stitch record (kinds 0..6), in raw file units.
 void decodeStitchPoint(const unsigned char* rec, float* x, float* y);

@@ -1,7 +1,8 @@
 // Column points, corner points inside columns and the column prologue of
-// plain points. The cases of each handler run on into each other, and every
-// test of the type reads it again, since finishColumn changes it. Relies on
-// the host's addpoint1 storing at pointCount and raising it, and on tatstore.
+// plain points. The cases of each handler run on into each other; the open
+// segment is read again after every call that changes it (finishColumn,
+// fitColumnArc, closeSegment). Relies on the host's addpoint1 storing at
+// pointCount and raising it, and on tatstore.
 #include "columns.h"
 
 #include "../arrays/parray.h"
@@ -25,15 +26,11 @@ enum ColumnStep : std::int32_t {
     kOneAfterReplaced = 4,  // one column point has followed kCornerReplaced
 };
 
-int openType() { return vm_sgmt1[openSegment()].type; }
-
-void storeSettings() { tatstore(openSegment()); }
-
-// A column point in a column counts itself and moves the corner step on.
-void columnStep(CndReadState* state) {
-    const int s = openSegment();
-    const int type = vm_sgmt1[s].type;
-    if (type == kTypeColumn || type == kTypeColumnCorner) vm_sgmt1[s].runStitchLength = 0;
+// A column point in column *open counts itself and moves the corner step on;
+// *open is read again when the step fits an arc.
+void columnStep(CndReadState* state, OpenSegment* open) {
+    const int s = open->index;
+    if (open->type == kTypeColumn || open->type == kTypeColumnCorner) vm_sgmt1[s].runStitchLength = 0;
     addToCount(s, 1);
     switch (state->columnState) {
     case kCornerDoubled:
@@ -42,6 +39,7 @@ void columnStep(CndReadState* state) {
     case kOneAfterCorner:
         // The second column point after the corner: its rung is complete.
         fitColumnArc(state->pointCount, &state->columnState, static_cast<signed char>(state->columnVariant));
+        *open = readOpenSegment();
         break;
     case kCornerReplaced:
         state->columnState = kOneAfterReplaced;
@@ -69,11 +67,10 @@ void startColumn(CndReadState* state, std::int32_t n) {
     setColumnType(s, state->columnVariant * 3 + kTypeColumn);
 }
 
-// A corner point in a column is doubled, so that it forms a rung of its own;
+// A corner point in column s is doubled, so that it forms a rung of its own;
 // right after another corner it takes the place of that corner's copy.
-void cornerStep(CndReadState* state) {
+void cornerStep(CndReadState* state, int s) {
     const std::int32_t n = state->pointCount;  // after finishColumn when it ran
-    const int s = openSegment();
     if (state->columnState == kCornerDoubled) {
         state->pointCount = n - 1;
         copyPoint(n - 2, n - 1);
@@ -94,29 +91,35 @@ int handleColumnPoint(CndReadState* state) {
     const std::int32_t n = state->pointCount;
     int r = 0;
     state->cornerMarkCount = 0;
-    switch (openType()) {
+    OpenSegment open = readOpenSegment();
+    switch (open.type) {
     case kTypeColumnCornerV1:
-        storeSettings();
+        tatstore(open.index);
         [[fallthrough]];
     case kTypeColumnCorner:
         // A column point after a completed corner stretch splits it off.
-        if (state->columnState == kNoStep) r = finishColumn(state, kTypeColumn);
+        if (state->columnState == kNoStep) {
+            r = finishColumn(state, kTypeColumn);
+            open = readOpenSegment();
+        }
         [[fallthrough]];
     case kTypeColumnV1:
-        if (openType() != kTypeColumnCorner) storeSettings();
+        if (open.type != kTypeColumnCorner) tatstore(open.index);
         [[fallthrough]];
     case kTypeColumn:
-        columnStep(state);
+        columnStep(state, &open);
         break;
     case kTypeFill:
         r = fillEdgePoint(state);  // density and underlay follow below
+        open = readOpenSegment();
         break;
     default:
         startColumn(state, n);
+        open = readOpenSegment();
         break;
     }
-    const int s = openSegment();
-    const int density = isColumnType(vm_sgmt1[s].type) ? newdens : state->fillParameter;
+    const int s = open.index;
+    const int density = isColumnType(open.type) ? newdens : state->fillParameter;
     vm_sgmt1[s].density = static_cast<std::uint16_t>(density);
     vm_sgmt1[s].underlayType = gundtype;
     vm_sgmt1[s].underlayLine = gundline;
@@ -125,19 +128,23 @@ int handleColumnPoint(CndReadState* state) {
 
 int handleColumnCorner(CndReadState* state) {
     int r = 0;
-    switch (openType()) {
+    OpenSegment open = readOpenSegment();
+    switch (open.type) {
     case kTypeColumnV1:
-        storeSettings();
+        tatstore(open.index);
         [[fallthrough]];
     case kTypeColumn:
         // A straight column long enough to keep is split off before the bend.
-        if (vm_sgmt1[openSegment()].count >= 4) r = finishColumn(state, kTypeColumnCorner);
+        if (vm_sgmt1[open.index].count >= 4) {
+            r = finishColumn(state, kTypeColumnCorner);
+            open = readOpenSegment();
+        }
         [[fallthrough]];
     case kTypeColumnCornerV1:
-        if (openType() != kTypeColumn) storeSettings();
+        if (open.type != kTypeColumn) tatstore(open.index);
         [[fallthrough]];
     case kTypeColumnCorner:
-        cornerStep(state);
+        cornerStep(state, open.index);
         break;
     default:
         break;
@@ -166,20 +173,21 @@ int finishColumn(CndReadState* state, int baseType) {
     return r;
 }
 
-void columnPrologue(CndReadState* state) {
+void columnPrologue(CndReadState* state, OpenSegment* open) {
     // A pending corner step belongs to the column it began in. When a break
     // has since opened another segment, fitting or withdrawing would rewrite
     // points of the closed column and leave the new segment a negative count.
-    if (!isColumnType(vm_sgmt1[openSegment()].type)) {
+    if (!isColumnType(open->type)) {
         state->columnState = kNoStep;
         return;
     }
     if (state->columnState == kCornerDoubled) {
         fitColumnArc(state->pointCount, &state->columnState, static_cast<signed char>(state->columnVariant));
+        *open = readOpenSegment();
     } else if (state->columnState == kOneAfterCorner) {
         // The plain point, the column point and the corner's copy leave; the
         // corner point stays stored just below pointCount, outside the column.
-        addToCount(openSegment(), -3);
+        addToCount(open->index, -3);
         state->pointCount -= 3;
     }
     state->columnState = kNoStep;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cndstate.h"
+#include "points.h"
 
 // Kind 2 in any segment but a fill starts or continues a column; in every
 // segment writes density and underlay. Returns 0, or addpoint1's non-zero code.
@@ -19,7 +20,8 @@ int handleColumnCorner(CndReadState* state);
 // non-zero addpoint1 result (later copies are then not made; type and count are still set).
 int finishColumn(CndReadState* state, int baseType);
 
-// Before a plain point: fits the arc of a corner just before it (columnState 1),
-// or withdraws the plain point, a column point and a corner copy (columnState 2).
-// columnState is 0 afterwards.
-void columnPrologue(CndReadState* state);
+// Before a plain point, given the open segment as read before it: fits the arc
+// of a corner just before it (columnState 1), or withdraws the plain point, a
+// column point and a corner copy (columnState 2). columnState is 0 afterwards,
+// and *open holds the open segment as it is then.
+void columnPrologue(CndReadState* state, OpenSegment* open);

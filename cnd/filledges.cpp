@@ -34,7 +34,8 @@ int isBeyondCorner(CndReadState* state, int pointIndex, int reverse) {
     if (reverse != 0) std::swap(a, o);
     const double va = rows.across(state->corners[a]);
     const double vo = rows.across(state->corners[o]);
-    const double vk = rows.across(pointCoord(pointIndex));
+    // Read as two doubles: no point object is needed for one coordinate.
+    const double vk = rows.across(vm_xcoord[pointIndex], vm_ycoord[pointIndex]);
     if (vo > va && vk > va) return 0;
     if (vo < va && vk < va) return 0;
     if (std::fabs(vk - va) < kOnRow) return 0;
@@ -66,13 +67,13 @@ int checkFillSide(CndReadState* state) {
     const std::int32_t n = vm_sgmt1[s].count;
     if (n < 1) return 0;  // no last point in the fill to compare with
     const std::int32_t newest = vm_sgmt3[s].first + n;
-    const PCoord<double> last = pointCoord(newest - 1);
-    const PCoord<double> point = pointCoord(newest);
-    const double d = rows.across(point) - rows.across(last);
+    const double lastX = vm_xcoord[newest - 1], lastY = vm_ycoord[newest - 1];
+    const double pointX = vm_xcoord[newest], pointY = vm_ycoord[newest];
+    const double d = rows.across(pointX, pointY) - rows.across(lastX, lastY);
     if ((vb - va) * sign * d >= 0.0) return 0;
     if (std::fabs(d) >= kFallBackLimit) return -1;
     // Kept on the last point's row.
-    const PCoord<double> moved = rows.at(rows.along(point), rows.across(last));
+    const PCoord<double> moved = rows.at(rows.along(pointX, pointY), rows.across(lastX, lastY));
     vm_xcoord[newest] = static_cast<float>(moved.x);
     vm_ycoord[newest] = static_cast<float>(moved.y);
     return 0;

@@ -17,8 +17,9 @@ constexpr double kRadiansPerDegree = 0.017453292522222223;
 struct FillRows {
     double s, c;  // sin and cos of -fillAngle
 
-    double across(const PCoord<double>& p) const { return p.x * s + p.y * c; }
-    double along(const PCoord<double>& p) const { return p.x * c - p.y * s; }
+    double across(double x, double y) const { return x * s + y * c; }
+    double along(double x, double y) const { return x * c - y * s; }
+    double across(const PCoord<double>& p) const { return across(p.x, p.y); }
     // The point with these row coordinates.
     PCoord<double> at(double alongRow, double acrossRow) const {
         return PCoord<double>(alongRow * c + acrossRow * s, acrossRow * c - alongRow * s);

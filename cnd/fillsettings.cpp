@@ -8,9 +8,9 @@
 #include "../arrays/parray.h"
 #include "../host/Drevan.h"
 #include "../host/Tamlet.h"
-#include "cndconvert.h"
 #include "numeric.h"
 #include "points.h"
+#include "recordrules.h"
 #include "segments.h"
 
 namespace {

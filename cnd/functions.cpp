@@ -9,11 +9,11 @@
 #include "../arrays/parray.h"
 #include "../host/Drevan.h"
 #include "../host/Tamlet.h"
-#include "cndconvert.h"
 #include "fillsettings.h"
 #include "numeric.h"
 #include "patternranges.h"
 #include "points.h"
+#include "recordrules.h"
 #include "segments.h"
 #include "segmenttypes.h"
 

@@ -37,10 +37,13 @@ Extents pointExtents(int pointCount) {
     return e;
 }
 
+// v := (v - low) * s in double; the caller's one fetch of the element is read and written.
+void normalise(float& v, double low, double s) { v = static_cast<float>((static_cast<double>(v) - low) * s); }
+
 void normalisePoints(int pointCount, const Extents& e, double s) {
     for (int i = 0; i < pointCount; ++i) {
-        vm_xcoord[i] = static_cast<float>((static_cast<double>(vm_xcoord[i]) - e.minX) * s);
-        vm_ycoord[i] = static_cast<float>((static_cast<double>(vm_ycoord[i]) - e.minY) * s);
+        normalise(vm_xcoord[i], e.minX, s);
+        normalise(vm_ycoord[i], e.minY, s);
     }
 }
 

@@ -1,6 +1,6 @@
-// Small helpers over the host's point arrays. Indices go through the paged
-// element access, so a negative index reaches point 0 and a large one grows
-// the arrays; coordinates are read afresh at every call.
+// Small helpers over the host's point arrays and the open segment. Indices go
+// through the paged element access, so a negative index reaches point 0 and a
+// large one grows the arrays; elements are fetched afresh at every call.
 #pragma once
 
 #include <cmath>
@@ -36,10 +36,23 @@ inline double pointDistance(std::int32_t i, std::int32_t j) {
 // The open segment's index: segments below it are closed.
 inline int openSegment() { return getVMSegmentCount(); }
 
-// Adds delta to segment s's 16-bit count, keeping its low 16 bits.
-inline void addToCount(int s, int delta) {
-    vm_sgmt1[s].count = static_cast<std::int16_t>(vm_sgmt1[s].count + delta);
+// The open segment's index and type as read at one moment; read again after
+// every call that may close, finish, fit or delete segments.
+struct OpenSegment {
+    int index;
+    int type;
+};
+
+inline OpenSegment readOpenSegment() {
+    const int s = openSegment();
+    return {s, vm_sgmt1[s].type};
 }
+
+// v += delta, keeping the low 16 bits; the caller's one fetch is read and written.
+inline void addLow16(std::int16_t& v, int delta) { v = static_cast<std::int16_t>(v + delta); }
+
+// Adds delta to segment s's 16-bit count, keeping its low 16 bits.
+inline void addToCount(int s, int delta) { addLow16(vm_sgmt1[s].count, delta); }
 
 // Stores (x, y) with line type 0 at pointCount and raises it; no limit is tested.
 inline void appendPoint(float x, float y, CndReadState* state) {

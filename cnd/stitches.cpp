@@ -20,9 +20,8 @@ namespace {
 constexpr int kMaxPlainCount = 3995;
 constexpr int kDefaultRunLength = 38;
 
-// The run and default rule; n is pointCount when the handler started.
-void plainInRunOrDefault(CndReadState* state, std::int32_t n) {
-    const int s = openSegment();
+// The run and default rule on open segment s; n is pointCount when the handler started.
+void plainInRunOrDefault(CndReadState* state, std::int32_t n, int s) {
     if (state->cornerMarkCount == 1 && n > 1) {
         // The plain point settles a single corner mark: a sixth of the mark's
         // distance from the point before it becomes the run stitch length.
@@ -45,17 +44,17 @@ void plainInRunOrDefault(CndReadState* state, std::int32_t n) {
             state->cornerMarkCount -= 1;
         }
         closeSegment(state->runFlag, state->pointCount, state->defaultType, state);
-        const int s2 = openSegment();
-        if (s2 > 0 && vm_sgmt3[s2 - 1].cornerMark == 1) {
-            vm_sgmt1[s2].count = 2;
-            vm_sgmt3[s2].first -= 2;
+        s = openSegment();
+        if (s > 0 && vm_sgmt3[s - 1].cornerMark == 1) {
+            vm_sgmt1[s].count = 2;
+            vm_sgmt3[s].first -= 2;
         } else {
-            vm_sgmt1[s2].count = 1;
-            vm_sgmt3[s2].first -= 1;
+            vm_sgmt1[s].count = 1;
+            vm_sgmt3[s].first -= 1;
         }
     }
     state->cornerMarkCount = 0;
-    vm_sgmt1[openSegment()].runStitchLength = static_cast<std::uint8_t>(newfd);
+    vm_sgmt1[s].runStitchLength = static_cast<std::uint8_t>(newfd);
 }
 
 // A plain point after a segment of another kind opens a new segment that
@@ -71,9 +70,9 @@ void plainStartsSegment(CndReadState* state, std::int32_t n) {
     }
 }
 
-void cornerMark(CndReadState* state, std::int32_t n) {
+// A corner mark in open segment s.
+void cornerMark(CndReadState* state, std::int32_t n, int s) {
     if (state->cornerMarkCount != 0) {
-        const int s = openSegment();
         vm_sgmt3[s].cornerMark = 1;
         addToCount(s, 1);
     } else if (n > 1) {
@@ -87,13 +86,13 @@ void cornerMark(CndReadState* state, std::int32_t n) {
 }  // namespace
 
 void handlePlainPoint(CndReadState* state) {
-    columnPrologue(state);  // may withdraw points: n is read after it
+    OpenSegment open = readOpenSegment();
+    columnPrologue(state, &open);  // may withdraw points: n is read after it
     const std::int32_t n = state->pointCount;
-    const int type = vm_sgmt1[openSegment()].type;
-    if (type != kTypeFill) state->edgeState = 0;
-    if (isRunOrDefault(type))
-        plainInRunOrDefault(state, n);
-    else if (type == kTypeFill)
+    if (open.type != kTypeFill) state->edgeState = 0;
+    if (isRunOrDefault(open.type))
+        plainInRunOrDefault(state, n, open.index);
+    else if (open.type == kTypeFill)
         fillPlainPoint(state);
     else
         plainStartsSegment(state, n);
@@ -101,13 +100,13 @@ void handlePlainPoint(CndReadState* state) {
 
 int handleCornerPoint(CndReadState* state) {
     int r = 0;
-    const int type = vm_sgmt1[openSegment()].type;
-    if (isColumnType(type))
+    const OpenSegment open = readOpenSegment();
+    if (isColumnType(open.type))
         r = handleColumnCorner(state);
-    else if (type == kTypeFill)
+    else if (open.type == kTypeFill)
         r = fillCornerPoint(state);
     else
-        cornerMark(state, state->pointCount);
+        cornerMark(state, state->pointCount, open.index);
     state->edgeState = 0;
     return r;
 }
@@ -120,11 +119,14 @@ int dispatchStitch(const unsigned char* rec, CndPatternState* pattern, CndReadSt
     }
     if (kind != kKindPattern) pattern->threePoint = 0;
 
-    const int type = vm_sgmt1[openSegment()].type;
-    if (state->cornersTaken < 4 && kind == kKindColumn && type == kTypeFill)
-        kind = kKindPlain;
-    else if (kind == kKindCorner && type == kTypeRun)
-        kind = kKindPlain;
+    // Only column and corner points are remapped; the others need not read the type.
+    if (kind == kKindColumn || kind == kKindCorner) {
+        const int type = vm_sgmt1[openSegment()].type;
+        if (state->cornersTaken < 4 && kind == kKindColumn && type == kTypeFill)
+            kind = kKindPlain;
+        else if (kind == kKindCorner && type == kTypeRun)
+            kind = kKindPlain;
+    }
 
     int r = 0;
     switch (kind) {

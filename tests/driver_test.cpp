@@ -2,6 +2,7 @@
 // preamble, the end steps, the run check and the result of a conversion.
 #include <cstring>
 
+#include "cnd/recordrules.h"
 #include "cnd/runcheck.h"
 #include "support/fixture.h"
 
