@@ -1,10 +1,12 @@
 // The paged segment record arrays: PArray<T> members for the segment records
-// and the line-type bytes, instantiated in parray.cpp. The template itself is
-// the host's (host/Korva.h); parray_impl.h holds the member definitions.
+// and the line-type bytes. Element access is inline (parray_access.h); the
+// other members are in parray_impl.h, instantiated once in parray.cpp. The
+// template itself is the host's (host/Korva.h).
 #pragma once
 
 #include "../host/Korva.h"
 #include "../host/records.h"
+#include "parray_access.h"
 
 extern template class PArray<zixstc1>;
 extern template class PArray<zixstc2>;
