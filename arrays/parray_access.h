@@ -17,7 +17,7 @@ template <class T>
 
 // Element i of array, a negative i counting as 0, grown first when needed.
 template <class T>
-inline T& element(PArray<T>& array, std::int32_t i) {
+[[gnu::always_inline]] inline T& element(PArray<T>& array, std::int32_t i) {
     const std::uint32_t k = i < 0 ? 0u : static_cast<std::uint32_t>(i);
     const VMAccess& store = array.store;
     if ((k + 1u) * static_cast<std::uint32_t>(sizeof(T)) < store.allocatedBytes - store.blockBytes)
@@ -28,7 +28,7 @@ inline T& element(PArray<T>& array, std::int32_t i) {
 }  // namespace parray_detail
 
 template <class T>
-inline T& PArray<T>::operator[](std::int32_t i) {
+[[gnu::always_inline]] inline T& PArray<T>::operator[](std::int32_t i) {
     return parray_detail::element(*this, i);
 }
 
