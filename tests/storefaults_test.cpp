@@ -120,36 +120,35 @@ TEST_F(StoreFaults, EveryGrowthRefusedFailsWithoutTouchingMemoryOutsideTheStore)
     EXPECT_NE(firstStoreError(), 0);
 }
 
-// Each file converted once cleanly, then once for every k with the k-th call
-// of one store operation failing: the clean design byte for byte, or -1 and
-// no file. A missing buffer is no store error: it must always give the clean
-// design; each of the others must fail the conversion at least once.
-TEST_F(StoreFaults, TheKthCallOfAnyStoreOperationFailing) {
-    const struct File {
-        const char* name;
-        std::string bytes;
-    } files[] = {{"pattern-heavy", encode(patternHeavy())}, {"column-heavy", encode(columnHeavy())}};
-    const standin::Fault ops[] = {standin::Fault::reallocate, standin::Fault::getBlock, standin::Fault::saveBlock,
-                                  standin::Fault::blockAlloc};
-    for (const File& f : files) {
-        SCOPED_TRACE(f.name);
+class EveryStoreCall : public StoreFaults {
+protected:
+    // bytes converted once cleanly, then once for every k with the k-th call
+    // of one store operation failing: the clean design byte for byte, or -1
+    // and no file. A missing buffer is no store error: it must always give
+    // the clean design; each of the others must fail the conversion at least once.
+    void expectCleanOrFailed(const std::string& bytes) {
         SetUp();
-        const int buffers = blockBuffersDuring([&] { ASSERT_EQ(convertBytes(f.bytes, true), 0); });
+        const int buffers = blockBuffersDuring([&] { ASSERT_EQ(convertBytes(bytes, true), 0); });
         const std::string clean = readFile(output);
         std::remove(output.c_str());
         ASSERT_FALSE(clean.empty());
-        const std::size_t calls[] = {standin::callsNamed("reallocate").size(), standin::callsNamed("getBlock").size(),
-                                     standin::callsNamed("saveBlock").size(), static_cast<std::size_t>(buffers)};
+        const struct {
+            standin::Fault op;
+            std::size_t calls;
+        } ops[] = {{standin::Fault::reallocate, standin::callsNamed("reallocate").size()},
+                   {standin::Fault::getBlock, standin::callsNamed("getBlock").size()},
+                   {standin::Fault::saveBlock, standin::callsNamed("saveBlock").size()},
+                   {standin::Fault::blockAlloc, static_cast<std::size_t>(buffers)}};
         // The call log is needed only to count the calls.
         standin::setRecording(false);
-        for (int o = 0; o < 4; ++o) {
-            SCOPED_TRACE(nameOf(ops[o]));
-            ASSERT_GT(calls[o], 0u);
+        for (const auto& o : ops) {
+            SCOPED_TRACE(nameOf(o.op));
+            ASSERT_GT(o.calls, 0u);
             int failed = 0;
-            for (std::size_t k = 1; k <= calls[o]; ++k) {
+            for (std::size_t k = 1; k <= o.calls; ++k) {
                 SetUp();
-                standin::failAt(ops[o], static_cast<int>(k), ops[o] == standin::Fault::blockAlloc ? 0 : 7);
-                const int r = convertBytes(f.bytes, true);
+                standin::failAt(o.op, static_cast<int>(k), o.op == standin::Fault::blockAlloc ? 0 : 7);
+                const int r = convertBytes(bytes, true);
                 const std::string out = readFile(output);
                 std::remove(output.c_str());
                 if (r == 0) {
@@ -160,17 +159,20 @@ TEST_F(StoreFaults, TheKthCallOfAnyStoreOperationFailing) {
                     ++failed;
                 }
             }
-            if (ops[o] == standin::Fault::blockAlloc)
+            if (o.op == standin::Fault::blockAlloc)
                 EXPECT_EQ(failed, 0);
             else
                 EXPECT_GT(failed, 0);
         }
-        standin::setRecording(true);
         // Nothing carries over into the next conversion.
-        EXPECT_EQ(convertFresh(f.bytes), 0);
+        EXPECT_EQ(convertFresh(bytes), 0);
         EXPECT_EQ(readFile(output), clean);
     }
-}
+};
+
+TEST_F(EveryStoreCall, OnAPatternHeavyFile) { expectCleanOrFailed(encode(patternHeavy())); }
+
+TEST_F(EveryStoreCall, OnAColumnHeavyFile) { expectCleanOrFailed(encode(columnHeavy())); }
 
 class PointArrays : public HostTest {
 protected:
