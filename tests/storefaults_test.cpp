@@ -101,12 +101,6 @@ protected:
         ConvertTest::TearDown();
         standin::setRecording(wasRecording);
     }
-    // A fresh host, then the conversion of bytes with an output path.
-    int convertFresh(const std::string& bytes) {
-        SetUp();
-        return convertBytes(bytes, true);
-    }
-
     bool wasRecording = true;
 };
 
@@ -122,35 +116,50 @@ TEST_F(StoreFaults, EveryGrowthRefusedFailsWithoutTouchingMemoryOutsideTheStore)
 
 class EveryStoreCall : public StoreFaults {
 protected:
-    // bytes converted once cleanly, then once for every k with the k-th call
-    // of one store operation failing: the clean design byte for byte, or -1
-    // and no file. A missing buffer is no store error: it must always give
-    // the clean design; each of the others must fail the conversion at least once.
+    // bytes converted cleanly, then once for every k with the k-th call of
+    // one store operation failing: the clean design byte for byte, or -1 and
+    // no file. A missing buffer is no store error: it must always give the
+    // clean design; each of the others must fail the conversion at least once.
+    // Only the conversion runs while a fault is armed: where the C++ runtime
+    // is linked statically, the test's own allocations count as buffers too.
     void expectCleanOrFailed(const std::string& bytes) {
-        SetUp();
-        const int buffers = blockBuffersDuring([&] { ASSERT_EQ(convertBytes(bytes, true), 0); });
+        input = dir.write("in.cnd", bytes);
+        output = dir.file("out.json");
+        const auto convertNow = [&] { return cndtozixDll(input.data(), output.data()); };
+        const auto freshHost = [&] {
+            HostTest::SetUp();
+            std::remove(output.c_str());
+        };
+
+        freshHost();
+        ASSERT_EQ(convertNow(), 0);
         const std::string clean = readFile(output);
-        std::remove(output.c_str());
         ASSERT_FALSE(clean.empty());
+        const std::size_t reallocates = standin::callsNamed("reallocate").size();
+        const std::size_t getBlocks = standin::callsNamed("getBlock").size();
+        const std::size_t saveBlocks = standin::callsNamed("saveBlock").size();
+        // The call log is needed only to count the calls.
+        standin::setRecording(false);
+        freshHost();
+        const int buffers = blockBuffersDuring([&] { ASSERT_EQ(convertNow(), 0); });
+
         const struct {
             standin::Fault op;
             std::size_t calls;
-        } ops[] = {{standin::Fault::reallocate, standin::callsNamed("reallocate").size()},
-                   {standin::Fault::getBlock, standin::callsNamed("getBlock").size()},
-                   {standin::Fault::saveBlock, standin::callsNamed("saveBlock").size()},
+        } ops[] = {{standin::Fault::reallocate, reallocates},
+                   {standin::Fault::getBlock, getBlocks},
+                   {standin::Fault::saveBlock, saveBlocks},
                    {standin::Fault::blockAlloc, static_cast<std::size_t>(buffers)}};
-        // The call log is needed only to count the calls.
-        standin::setRecording(false);
         for (const auto& o : ops) {
             SCOPED_TRACE(nameOf(o.op));
             ASSERT_GT(o.calls, 0u);
             int failed = 0;
             for (std::size_t k = 1; k <= o.calls; ++k) {
-                SetUp();
+                freshHost();
                 standin::failAt(o.op, static_cast<int>(k), o.op == standin::Fault::blockAlloc ? 0 : 7);
-                const int r = convertBytes(bytes, true);
+                const int r = convertNow();
+                standin::clearFaults();
                 const std::string out = readFile(output);
-                std::remove(output.c_str());
                 if (r == 0) {
                     ASSERT_TRUE(out == clean) << "call " << k << " changed the saved design";
                 } else {
@@ -165,7 +174,8 @@ protected:
                 EXPECT_GT(failed, 0);
         }
         // Nothing carries over into the next conversion.
-        EXPECT_EQ(convertFresh(bytes), 0);
+        freshHost();
+        EXPECT_EQ(convertNow(), 0);
         EXPECT_EQ(readFile(output), clean);
     }
 };
