@@ -1,9 +1,9 @@
 // The host's store failing at any call of a conversion: a refused growth, a
 // store code inside a block copy or move, a missing block buffer. Relies on
 // the stand-in's failAt and on its call log, which these tests turn on.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <functional>
 #include <string>
 
