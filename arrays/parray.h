@@ -1,13 +1,11 @@
 // The paged segment record arrays: PArray<T> members for the segment records
-// and the line-type bytes, instantiated in parray.cpp. The template itself is
-// the host's (host/Korva.h); parray_impl.h holds the member definitions.
+// and the line-type bytes. Element access is inline (parray_access.h); the
+// other members are defined in parray_impl.h and instantiated once, in
+// parray.cpp, so callers see only their declarations. (No extern template
+// here: it would keep the element access from being inlined.) The template
+// itself is the host's (host/Korva.h).
 #pragma once
 
 #include "../host/Korva.h"
 #include "../host/records.h"
-
-extern template class PArray<zixstc1>;
-extern template class PArray<zixstc2>;
-extern template class PArray<zixstc3>;
-extern template class PArray<zixstc4>;
-extern template class PArray<char>;
+#include "parray_access.h"

@@ -1,20 +1,46 @@
-// Member definitions of PArray<T>: element access with growth in whole blocks,
-// and copy/move of runs of elements through one bounded heap buffer. Every
-// size and offset is 32-bit, as the host's long is; the store is reached only
-// through VMAccess so that it may page.
+// Member definitions of PArray<T>: growth in whole blocks behind the inline
+// element access, and copy/move of runs of elements through one bounded heap
+// buffer. Every size and offset is 32-bit, as the host's long is; the store
+// is reached only through VMAccess so that it may page.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "../host/Korva.h"
+#include "parray_access.h"
+
+namespace parray_detail {
+
+// Told of every store error a member meets: a refused growth, an element the
+// array can't hold, a code handed to abort. Ignored unless an instance's user
+// specialises it (the library does for its own arrays, parray.cpp).
+template <class T>
+struct StoreErrorSink {
+    static void note(int) {}
+};
+
+// The code of a failure found here rather than by the store: the next block
+// would wrap the 32-bit size, or an array without a block can't hold an element.
+constexpr int kNoRoom = -1;
 
 template <class T>
-T& PArray<T>::operator[](std::int32_t i) {
-    if (i < 0) i = 0;
-    ensureCapacity(i);
-    return *reinterpret_cast<T*>(store.data + static_cast<std::uint32_t>(i) * sizeof(T));
+T& grownElement(PArray<T>& array, std::uint32_t k) {
+    const int code = array.ensureCapacity(static_cast<std::int32_t>(k));
+    const VMAccess& store = array.store;
+    if (code == 0 && store.data != nullptr && (std::uint64_t{k} + 1) * sizeof(T) <= store.allocatedBytes)
+        return *reinterpret_cast<T*>(store.data + static_cast<std::size_t>(k) * sizeof(T));
+    // An array without a block to grow by can't hold it either; ensureCapacity
+    // has noted every other case.
+    if (code == 0) StoreErrorSink<T>::note(kNoRoom);
+    // Zeroed at every use, so a read of it is what a fresh element would give.
+    static T scratch;
+    std::memset(&scratch, 0, sizeof scratch);
+    return scratch;
 }
+
+}  // namespace parray_detail
 
 template <class T>
 int PArray<T>::ensureCapacity(std::int32_t i) {
@@ -22,9 +48,20 @@ int PArray<T>::ensureCapacity(std::int32_t i) {
     // An array without a block has no growth step; growing it would never end.
     while (store.blockBytes != 0 && need >= store.allocatedBytes - store.blockBytes) {
         // Stop before the 32-bit size wraps; wrapping would shrink the store.
-        if (store.allocatedBytes > UINT32_MAX - store.blockBytes) break;
-        store.allocatedBytes = store.allocatedBytes + store.blockBytes;
-        store.reallocate(store.allocatedBytes);
+        if (store.allocatedBytes > UINT32_MAX - store.blockBytes) {
+            parray_detail::StoreErrorSink<T>::note(parray_detail::kNoRoom);
+            return parray_detail::kNoRoom;
+        }
+        const std::uint32_t held = store.allocatedBytes;
+        store.allocatedBytes = held + store.blockBytes;
+        const int code = store.reallocate(store.allocatedBytes);
+        if (code != 0) {
+            // The store still holds what it held: saying so keeps every later
+            // access and block copy within it, and the next access tries again.
+            store.allocatedBytes = held;
+            parray_detail::StoreErrorSink<T>::note(code);
+            return code;
+        }
     }
     return 0;
 }
@@ -46,27 +83,36 @@ inline std::int32_t add32(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
+// A store code inside a copy or move goes to the store's abort, and is noted.
+template <class T>
+void storeFailed(VMAccess& store, int code) {
+    store.abort(code);
+    StoreErrorSink<T>::note(code);
+}
+
 // Moves one chunk through buf; a chunk that could not be read is not written.
-inline void moveChunk(VMAccess& store, void* buf, std::uint32_t from, std::uint32_t to, std::uint32_t length,
-                      bool readEmpty) {
+template <class T>
+void moveChunk(VMAccess& store, void* buf, std::uint32_t from, std::uint32_t to, std::uint32_t length,
+               bool readEmpty) {
     if (length == 0 && !readEmpty) return;
     int code = store.getBlock(buf, static_cast<std::int32_t>(from), static_cast<std::int32_t>(length));
     if (code != 0) {
-        store.abort(code);
+        storeFailed<T>(store, code);
         return;
     }
     if (length == 0) return;
     code = store.saveBlock(buf, static_cast<std::int32_t>(to), static_cast<std::int32_t>(length));
-    if (code != 0) store.abort(code);
+    if (code != 0) storeFailed<T>(store, code);
 }
 
-}  // namespace parray_detail
-
+// The body of PArray<T>::copy, shared with instances whose copy is declared
+// on its own (the host's float instance).
 template <class T>
-int PArray<T>::copy(std::int32_t dest, std::int32_t src, std::int32_t count, int kb) {
-    if (kb < 1 || kb > parray_detail::kMaxBufferKb || count < 0) return -1;
-    ensureCapacity(parray_detail::add32(dest, count));
-    ensureCapacity(src);
+int copyRun(PArray<T>& array, std::int32_t dest, std::int32_t src, std::int32_t count, int kb) {
+    VMAccess& store = array.store;
+    if (kb < 1 || kb > kMaxBufferKb || count < 0) return -1;
+    // A refused growth (noted) leaves nothing to copy into: the store is left alone.
+    if (array.ensureCapacity(add32(dest, count)) != 0 || array.ensureCapacity(src) != 0) return 0;
     if (count == 0) return 0;
 
     const std::uint32_t B = static_cast<std::uint32_t>(kb) * 1024u;
@@ -95,13 +141,20 @@ int PArray<T>::copy(std::int32_t dest, std::int32_t src, std::int32_t count, int
             offset = srcByte;
             length = total % B;
         }
-        parray_detail::moveChunk(store, buf, offset, offset + shift, length, true);
+        moveChunk<T>(store, buf, offset, offset + shift, length, true);
     }
     std::free(buf);
 
-    const int code = reloadBlock();
-    if (code != 0) store.abort(code);
+    const int code = array.reloadBlock();
+    if (code != 0) storeFailed<T>(store, code);
     return 0;
+}
+
+}  // namespace parray_detail
+
+template <class T>
+int PArray<T>::copy(std::int32_t dest, std::int32_t src, std::int32_t count, int kb) {
+    return parray_detail::copyRun(*this, dest, src, count, kb);
 }
 
 template <class T>
@@ -109,8 +162,9 @@ int PArray<T>::moveRange(std::int32_t dest, std::int32_t start, std::int32_t end
     // start above end breaks the caller's contract; even end 0 does not excuse it.
     if (kb < 1 || kb > parray_detail::kMaxBufferKb || start > end) return -1;
     if (end == 0) return 0;
-    ensureCapacity(parray_detail::add32(parray_detail::add32(dest, -start), end));
-    ensureCapacity(start);
+    if (ensureCapacity(parray_detail::add32(parray_detail::add32(dest, -start), end)) != 0 ||
+        ensureCapacity(start) != 0)
+        return 0;
 
     const std::uint32_t B = static_cast<std::uint32_t>(kb) * 1024u;
     void* buf = std::malloc(B);
@@ -127,21 +181,21 @@ int PArray<T>::moveRange(std::int32_t dest, std::int32_t start, std::int32_t end
         for (std::uint32_t c = 0; shift > 0 && c <= n; ++c) {
             const std::uint32_t length = c < n ? B : total % B;
             const std::uint32_t offset = c < n ? endByte - (c + 1) * B : startByte;
-            parray_detail::moveChunk(store, buf, offset, offset + shift, length, false);
+            parray_detail::moveChunk<T>(store, buf, offset, offset + shift, length, false);
         }
     } else {
         const std::uint32_t shift = (static_cast<std::uint32_t>(start) - static_cast<std::uint32_t>(dest)) * S;
         for (std::uint32_t c = 0; shift > 0 && start != end && c <= n; ++c) {
             const std::uint32_t length = c < n ? B : total % B;
             const std::uint32_t offset = c < n ? startByte + c * B : endByte - length;
-            parray_detail::moveChunk(store, buf, offset, offset - shift, length, false);
+            parray_detail::moveChunk<T>(store, buf, offset, offset - shift, length, false);
         }
     }
     std::free(buf);
 
     if (static_cast<std::uint32_t>(store.cachedCount) * S != 0) {
         const int code = reloadBlock();
-        if (code != 0) store.abort(code);
+        if (code != 0) parray_detail::storeFailed<T>(store, code);
     }
     return 0;
 }

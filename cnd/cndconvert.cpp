@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "../arrays/parray.h"
+#include "../arrays/storeerrors.h"
 #include "../host/Drevan.h"
 #include "../host/Korvex.h"
 #include "../host/Tamlet.h"
@@ -107,6 +108,7 @@ int convertCndFile(const char* inPath, char* outPath) {
     std::FILE* file = nullptr;
     CndPatternState pattern;
     CndReadState state;
+    clearStoreErrors();
     initCndState(&pattern, &state, &file);
     if (openCndFile(&file, inPath) != 0) return -1;
 
@@ -119,6 +121,7 @@ int convertCndFile(const char* inPath, char* outPath) {
     // Grow the point arrays once so the first thousands of points need no growth step.
     (void)vm_xcoord[3000];
     (void)vm_ycoord[3000];
+    checkPointHeld(3000);
 
     int result = readRecords(&reader, [&pattern, &state](const unsigned char* rec) {
         return handleRecord(rec, &pattern, &state);
@@ -139,6 +142,8 @@ int convertCndFile(const char* inPath, char* outPath) {
     removeRecordedRanges(&pattern);
     statlnPleaseWait(0);
     flagOverlongRuns(getVMSegmentCount());
+    // The store may have lost or changed any part of the design: save none of it.
+    if (firstStoreError() != 0) result = -1;
 
     if (result == 0) result = finishDesign(&state, outPath);
     return result;

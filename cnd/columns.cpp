@@ -152,6 +152,18 @@ int handleColumnCorner(CndReadState* state) {
     return r;
 }
 
+namespace {
+
+// addpoint1 stores through the host's accessor, so the point it adds is
+// checked as the driver's own are.
+int addPoint(const PCoord<double>& p, std::int32_t* scratch, CndReadState* state) {
+    const int r = addpoint1(p.x, p.y, scratch, 0, &state->pointCount);
+    if (r == 0) checkPointHeld(state->pointCount - 1);
+    return r;
+}
+
+}  // namespace
+
 int finishColumn(CndReadState* state, int baseType) {
     const std::int32_t n = state->pointCount;
     const PCoord<double> newest = pointCoord(n - 1);
@@ -163,9 +175,9 @@ int finishColumn(CndReadState* state, int baseType) {
     int r = 0;
     for (int copy = 0; copy < 2 && r == 0; ++copy) {
         const PCoord<double> p = pointCoord(state->pointCount - 2);
-        r = addpoint1(p.x, p.y, &scratch, 0, &state->pointCount);
+        r = addPoint(p, &scratch, state);
     }
-    if (r == 0) r = addpoint1(newest.x, newest.y, &scratch, 0, &state->pointCount);
+    if (r == 0) r = addPoint(newest, &scratch, state);
 
     const int s = openSegment();
     setColumnType(s, state->columnVariant * 3 + baseType);

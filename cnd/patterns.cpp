@@ -102,8 +102,8 @@ void copySegment(std::int32_t src, std::int32_t k, std::int32_t* pointCount, con
     vm_sgmt3[d].first = p;
     vm_sgmt1[d].group = ggroup;
     vm_sgmt2[d].zStart = -1;
-    copyElements(vm_xcoord, p, f, k);
-    copyElements(vm_ycoord, p, f, k);
+    copyCoordinates(vm_xcoord, p, f, k);
+    copyCoordinates(vm_ycoord, p, f, k);
     copyElements(vm_linetype, p, f, k);
     for (std::int32_t i = p; i < p + k; ++i) mapping.apply(i);
     *pointCount = p + k;

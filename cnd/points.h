@@ -1,15 +1,25 @@
 // Small helpers over the host's point arrays and the open segment. Indices go
 // through the paged element access, so a negative index reaches point 0 and a
-// large one grows the arrays; elements are fetched afresh at every call.
+// large one grows the arrays; elements are fetched afresh at every call. A
+// point stored at a new index is checked against the arrays' words, since the
+// host's accessor tells the library nothing of a growth its store refused.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
 #include "../arrays/parray.h"
+#include "../arrays/storeerrors.h"
 #include "../host/Korva.h"
 #include "../host/Tamlet.h"
 #include "cndstate.h"
+
+// Notes a store error unless both coordinate arrays hold point i (a negative
+// i counts as 0) as a growth that reached it leaves them: with a block to spare.
+inline void checkPointHeld(std::int32_t i) {
+    const std::int32_t count = (i < 0 ? 0 : i) + 1;
+    if (!holdsWithSpare(vm_xcoord, count) || !holdsWithSpare(vm_ycoord, count)) noteStoreError(kStoreShort);
+}
 
 // point dst := point src (both coordinates).
 inline void copyPoint(std::int32_t dst, std::int32_t src) {
@@ -17,6 +27,7 @@ inline void copyPoint(std::int32_t dst, std::int32_t src) {
     const float y = vm_ycoord[src];
     vm_xcoord[dst] = x;
     vm_ycoord[dst] = y;
+    checkPointHeld(dst);
 }
 
 // Point i as a pair of doubles.
@@ -61,4 +72,5 @@ inline void appendPoint(float x, float y, CndReadState* state) {
     vm_ycoord[p] = y;
     vm_linetype[p] = 0;
     state->pointCount = p + 1;
+    checkPointHeld(p);
 }

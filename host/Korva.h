@@ -91,9 +91,12 @@ public:
     int moveRange(std::int32_t dest, std::int32_t start, std::int32_t end, int kb);
 };
 
-#if !defined(TROVEK_BUILDING_HOST)
-extern template class HOST_API PArray<float>;
-#endif
+// The host's own float instance (vm_xcoord, vm_ycoord): the two members the
+// library uses are calls into the host, never inline copies of ours.
+template <>
+HOST_API float& PArray<float>::operator[](std::int32_t i);
+template <>
+HOST_API int PArray<float>::copy(std::int32_t dest, std::int32_t src, std::int32_t count, int kb);
 
 // The words of the array object that are no pointers are 32 bits everywhere;
 // on the host's 32-bit target the pointers are too, and the object is the

@@ -1,7 +1,7 @@
 // The host's paged arrays: the seven array globals, the store operations of
 // VMAccess (whole storage in one heap block that grows geometrically behind
 // the host's block steps, bounds-checked block copies) and the host's own
-// PArray<float>, built from our member definitions.
+// PArray<float> members, built from our member definitions.
 #include <cstdlib>
 
 #include "../arrays/parray_impl.h"
@@ -19,7 +19,16 @@
 #  include <sanitizer/asan_interface.h>
 #endif
 
-template class HOST_API PArray<float>;
+// The host's float members, made of the same code as the library's own.
+template <>
+float& PArray<float>::operator[](std::int32_t i) {
+    return parray_detail::element(*this, i);
+}
+
+template <>
+int PArray<float>::copy(std::int32_t dest, std::int32_t src, std::int32_t count, int kb) {
+    return parray_detail::copyRun(*this, dest, src, count, kb);
+}
 
 HOST_API PArray<zixstc1> vm_sgmt1;
 HOST_API PArray<zixstc2> vm_sgmt2;

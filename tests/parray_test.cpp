@@ -1,6 +1,8 @@
-// Element access with growth, and block copy and move, on the stand-in store.
+// Element access with growth, and block copy and move, on the stand-in store;
+// a store that refuses to grow or reports a code inside a copy or move.
 #include <cstring>
 
+#include "arrays/storeerrors.h"
 #include "support/fixture.h"
 
 namespace {
@@ -164,6 +166,7 @@ TEST_F(BlockCopy, BrokenLimitsReturnMinusOneAndTouchNothing) {
 }
 
 TEST_F(BlockCopy, FailedAllocationReturnsMinusOneAfterGrowth) {
+    clearStoreErrors();
     vm_sgmt1[0].count = 5;
     standin::clearCalls();
     standin::failAt(standin::Fault::blockAlloc, 1, 0);
@@ -174,9 +177,11 @@ TEST_F(BlockCopy, FailedAllocationReturnsMinusOneAfterGrowth) {
 
     standin::failAt(standin::Fault::blockAlloc, 1, 0);
     EXPECT_EQ(+vm_sgmt1.moveRange(0, 1, 3, 4), -1);
+    EXPECT_EQ(firstStoreError(), 0);  // no store error: the caller copies element by element
 }
 
 TEST_F(BlockCopy, FailedReadIsNotWrittenAndGoesToAbort) {
+    clearStoreErrors();
     vm_sgmt1[0].count = 5;
     vm_sgmt1[1].count = 6;
     standin::failAt(standin::Fault::getBlock, 1, 9);
@@ -186,6 +191,7 @@ TEST_F(BlockCopy, FailedReadIsNotWrittenAndGoesToAbort) {
     const auto aborts = standin::callsNamed("abort");
     ASSERT_EQ(aborts.size(), 1u);
     EXPECT_EQ(aborts[0].ints.at(0), 9);
+    EXPECT_EQ(firstStoreError(), 9);
 }
 
 TEST_F(BlockCopy, FailedWriteGoesToAbortAndTheCopyGoesOn) {
@@ -257,6 +263,121 @@ TEST_F(BlockMove, ReloadsOnlyWithACachedBlock) {
     vm_sgmt1.moveRange(2, 5, 8, 4);
     EXPECT_EQ(blocks("getBlock", "vm_sgmt1").size(), 2u);
     vm_sgmt1.store.cachedCount = 0;
+}
+
+class StoreErrors : public HostTest {
+protected:
+    void SetUp() override {
+        wasRecording = standin::recording();
+        standin::setRecording(true);
+        HostTest::SetUp();
+        clearStoreErrors();
+    }
+    void TearDown() override {
+        HostTest::TearDown();
+        standin::setRecording(wasRecording);
+    }
+    bool wasRecording = true;
+};
+
+bool inStore(const VMAccess& store, const void* p) {
+    const auto* b = static_cast<const std::uint8_t*>(p);
+    return b >= store.data && b < store.data + store.allocatedBytes;
+}
+
+// vm_sgmt2[300] needs four steps; the steps before the refused one stay.
+TEST_F(StoreErrors, ARefusedGrowthLandsOnScratchAndTheStoreKeepsWhatItHolds) {
+    struct Case {
+        const char* behaviour;
+        int refusedStep;
+        std::uint32_t allocatedAfter;
+        std::vector<long long> sizes;
+    } cases[] = {
+        {"the first step refused", 1, 8192, {12288}},
+        {"the third step refused", 3, 16384, {12288, 16384, 20480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        SetUp();
+        vm_sgmt2[10].zStart = 42;
+        standin::failAt(standin::Fault::reallocate, c.refusedStep, 9);
+        zixstc2& e = vm_sgmt2[300];
+        EXPECT_FALSE(inStore(vm_sgmt2.store, &e));
+        EXPECT_EQ(vm_sgmt2.store.allocatedBytes, c.allocatedAfter);
+        EXPECT_EQ(reallocSizes("vm_sgmt2"), c.sizes);
+        EXPECT_EQ(firstStoreError(), 9);
+        e.zStart = 7;
+        EXPECT_EQ(+vm_sgmt2[10].zStart, 42);
+        // The next access grows again and reaches the element itself.
+        EXPECT_EQ(+vm_sgmt2[300].zStart, 0);
+        EXPECT_TRUE(inStore(vm_sgmt2.store, &vm_sgmt2[300]));
+        EXPECT_EQ(vm_sgmt2.store.allocatedBytes, 24576u);
+    }
+}
+
+TEST_F(StoreErrors, TheScratchElementReadsAsAFreshOne) {
+    standin::failAt(standin::Fault::reallocate, 1, 9);
+    vm_sgmt1[341].count = 77;
+    standin::failAt(standin::Fault::reallocate, 1, 9);
+    EXPECT_EQ(+vm_sgmt1[341].count, 0);
+}
+
+TEST_F(StoreErrors, AnArrayThatCannotGrowHandsOutOnlyWhatItHolds) {
+    vm_sgmt4[5].refIndex = 9;
+    vm_sgmt4.store.blockBytes = 0;
+    EXPECT_EQ(+vm_sgmt4[5].refIndex, 9);
+    EXPECT_EQ(firstStoreError(), 0);
+    EXPECT_FALSE(inStore(vm_sgmt4.store, &vm_sgmt4[5000]));
+    EXPECT_EQ(firstStoreError(), kStoreShort);
+    vm_sgmt4.store.blockBytes = 4096;
+
+    // A next block that would wrap the 32-bit size is refused without a reallocate.
+    clearStoreErrors();
+    vm_sgmt4.store.allocatedBytes = 0xFFFFF000u;
+    EXPECT_NE(vm_sgmt4.ensureCapacity(0x7FFFFFF0), 0);
+    EXPECT_EQ(vm_sgmt4.store.allocatedBytes, 0xFFFFF000u);
+    vm_sgmt4.store.allocatedBytes = 8192;
+    EXPECT_NE(firstStoreError(), 0);
+    EXPECT_TRUE(reallocSizes("vm_sgmt4").empty());
+}
+
+TEST_F(StoreErrors, CopyAndMoveTouchNoBlockWhenTheirGrowthIsRefused) {
+    vm_sgmt1[0].count = 5;
+    standin::failAt(standin::Fault::reallocate, 1, 9);
+    EXPECT_EQ(+vm_sgmt1.copy(1000, 0, 1, 4), 0);
+    standin::failAt(standin::Fault::reallocate, 1, 9);
+    EXPECT_EQ(+vm_sgmt1.moveRange(2000, 0, 1, 4), 0);
+    EXPECT_TRUE(blocks("getBlock", "vm_sgmt1").empty());
+    EXPECT_TRUE(blocks("saveBlock", "vm_sgmt1").empty());
+    EXPECT_EQ(vm_sgmt1.store.allocatedBytes, 8192u);
+    EXPECT_EQ(firstStoreError(), 9);
+}
+
+TEST_F(StoreErrors, EveryStoreCodeInACopyOrMoveGoesToAbortAndIsNoted) {
+    struct Case {
+        const char* behaviour;
+        bool move;
+        standin::Fault op;
+        int nth;
+    } cases[] = {
+        {"copy: a chunk not read", false, standin::Fault::getBlock, 1},
+        {"copy: a chunk not written", false, standin::Fault::saveBlock, 1},
+        {"copy: the cached block not re-read", false, standin::Fault::getBlock, 2},
+        {"move: a chunk not read", true, standin::Fault::getBlock, 1},
+        {"move: a chunk not written", true, standin::Fault::saveBlock, 1},
+        {"move: the cached block not re-read", true, standin::Fault::getBlock, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        SetUp();
+        vm_sgmt1.store.cachedCount = 3;
+        standin::failAt(c.op, c.nth, 6);
+        EXPECT_EQ(c.move ? vm_sgmt1.moveRange(2, 5, 8, 4) : vm_sgmt1.copy(1, 0, 1, 4), 0);
+        const auto aborts = standin::callsNamed("abort");
+        ASSERT_EQ(aborts.size(), 1u);
+        EXPECT_EQ(aborts[0].ints.at(0), 6);
+        EXPECT_EQ(firstStoreError(), 6);
+    }
 }
 
 }  // namespace
