@@ -115,8 +115,7 @@ void addOffsetPair(CndReadState* state, std::uint8_t a, std::uint8_t b) {
     state->offsetCount += 2;
 }
 
-void flushOffsets(CndReadState* state) {
-    if (state == nullptr || state->offsetCount <= 0) return;
+void applyOffsets(CndReadState* state) {
     // Pairs give 2, 4, 6 or 8; never more than both tables hold.
     gnoffset = std::min(state->offsetCount, kOffsetSlots);
     for (int i = 0; i < gnoffset; ++i) {

@@ -31,6 +31,13 @@ void decodeSettingFunction(const unsigned char* rec, CndReadState* state);
 // Does nothing on a null pointer.
 void addOffsetPair(CndReadState* state, std::uint8_t a, std::uint8_t b);
 
+// flushOffsets' work once values are collected: state is not null and its
+// offsetCount is above 0.
+void applyOffsets(CndReadState* state);
+
 // Turns the collected offset values into the host's goffset and gnoffset and
 // forgets them. Does nothing on a null pointer or when none are collected.
-void flushOffsets(CndReadState* state);
+// Inline: it runs for every record, and values are seldom pending.
+inline void flushOffsets(CndReadState* state) {
+    if (state != nullptr && state->offsetCount > 0) applyOffsets(state);
+}

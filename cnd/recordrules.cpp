@@ -5,14 +5,7 @@
 #include "../arrays/parray.h"
 #include "../host/Tamlet.h"
 
-namespace {
-
-constexpr int kSegmentPointLimit = 4000;
-constexpr int kTotalPointLimit = 100000;
-
-}  // namespace
-
-bool withinPointLimits(const CndReadState* state) {
+bool reportPointLimit(const CndReadState* state) {
     if (vm_sgmt1[getVMSegmentCount()].count + 1 >= kSegmentPointLimit) {
         error(2004, 50, 5, kSegmentPointLimit, 0, nullptr);
         return false;
