@@ -123,8 +123,10 @@ int convertCndFile(const char* inPath, char* outPath) {
     (void)vm_ycoord[3000];
     checkPointHeld(3000);
 
+    // A store error ends the loop: what the store lost, later records would build on.
     int result = readRecords(&reader, [&pattern, &state](const unsigned char* rec) {
-        return handleRecord(rec, &pattern, &state);
+        const int r = handleRecord(rec, &pattern, &state);
+        return r == 0 && firstStoreError() != 0 ? -1 : r;
     });
     if (result == 0 && reader.failed()) {
         errno = reader.readErrno();  // the host's report may give the system's reason

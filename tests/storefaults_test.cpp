@@ -114,6 +114,26 @@ TEST_F(StoreFaults, EveryGrowthRefusedFailsWithoutTouchingMemoryOutsideTheStore)
     EXPECT_NE(firstStoreError(), 0);
 }
 
+// Records after a store error are not handled: the growth of the point arrays
+// before the loop is refused, so the column's host-added points never come.
+TEST_F(StoreFaults, AStoreErrorEndsTheRecordLoop) {
+    Points pts;
+    std::vector<Record> recs{pts.next(1)};
+    for (int k = 0; k < 18; ++k) recs.push_back(pts.next(k % 9 == 8 ? 3 : 2));
+    recs.push_back(pts.next(1));
+
+    EXPECT_EQ(convert(recs, true), 0);
+    ASSERT_FALSE(standin::callsNamed("addpoint1").empty());
+
+    HostTest::SetUp();
+    std::remove(output.c_str());
+    standin::failAt(standin::Fault::reallocate, 1, 9);
+    EXPECT_EQ(convert(recs, true), -1);
+    EXPECT_TRUE(standin::callsNamed("addpoint1").empty());
+    EXPECT_EQ(standin::callsNamed("statlnPleaseWait").size(), 2u);  // the end steps still ran
+    EXPECT_EQ(readFile(output), "");
+}
+
 class EveryStoreCall : public StoreFaults {
 protected:
     // bytes converted cleanly, then once for every k with the k-th call of
