@@ -1,7 +1,7 @@
 // savzix: the design as one JSON object, written to a temporary file beside
 // the target and renamed into place, so a failed save leaves no partial file.
 // Relies on mkstemp and an atomic replace (rename, or MoveFileEx on Windows);
-// floats are printed with %.9g.
+// floats are printed as %.9g prints them.
 #if defined(_WIN32)
 #  include <io.h>
 #else
@@ -9,6 +9,7 @@
 #  include <unistd.h>
 #endif
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,9 +36,12 @@ void appendFloat(std::string& out, float v) {
         out += "null";
         return;
     }
+    // The text of printf's %.9g (to_chars with a precision is defined as
+    // printf), several times faster, which a fuzzer saving every input needs.
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
-    out += buf;
+    const std::to_chars_result r =
+        std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, 9);
+    out.append(buf, r.ptr);
 }
 
 void appendPair(std::string& out, float x, float y) {
