@@ -57,4 +57,9 @@ HOST_API void clearFaults();
 // Called for every error report, after it is recorded (the command prints them).
 HOST_API void onError(std::function<void(int code, const char* text)> sink);
 
+// The segment slot of the newest initk since the last reset, -1 when none;
+// kept whether or not calls are recorded. After a conversion it is the slot
+// the final close opened, whose first point is the conversion's point count.
+HOST_API int lastOpenedSlot();
+
 }  // namespace standin
