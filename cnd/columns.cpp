@@ -176,9 +176,11 @@ void columnPrologue(CndReadState* state) {
     }
     if (state->columnState == kCornerDoubled) {
         fitColumnArc(state->pointCount, &state->columnState, static_cast<signed char>(state->columnVariant));
-    } else if (state->columnState == kOneAfterCorner) {
+    } else if (state->columnState == kOneAfterCorner && vm_sgmt1[openSegment()].count >= 3) {
         // The plain point, the column point and the corner's copy leave; the
         // corner point stays stored just below pointCount, outside the column.
+        // A column opened after the corner (a break between) holds fewer:
+        // withdrawing would take points of the segments below it.
         addToCount(openSegment(), -3);
         state->pointCount -= 3;
     }
