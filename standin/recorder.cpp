@@ -31,6 +31,7 @@ struct Armed {
 
 constexpr int kMaxFaults = 32;
 Armed faults[kMaxFaults];
+int armedFaults = 0;       // faults armed and not yet fired
 int armedBlockAllocs = 0;  // lets __wrap_malloc skip the table when nothing is armed
 bool recordingOn = true;
 
@@ -64,11 +65,13 @@ void record(const char* name, std::initializer_list<long long> ints, std::initia
 }
 
 bool injected(Fault op, int* code) {
+    if (armedFaults == 0) return false;  // every store call asks: keep it cheap
     bool fired = false;
     for (Armed& f : faults) {
         if (!f.used || f.op != op) continue;
         if (--f.remaining > 0) continue;
         f.used = false;
+        --armedFaults;
         if (op == Fault::blockAlloc) --armedBlockAllocs;
         if (!fired && code != nullptr) *code = f.code;
         fired = true;
@@ -107,6 +110,7 @@ void failAt(Fault op, int nth, int code) {
     for (Armed& f : faults) {
         if (f.used) continue;
         f = Armed{true, op, nth, code};
+        ++armedFaults;
         if (op == Fault::blockAlloc) ++armedBlockAllocs;
         return;
     }
@@ -114,6 +118,7 @@ void failAt(Fault op, int nth, int code) {
 
 void clearFaults() {
     for (Armed& f : faults) f.used = false;
+    armedFaults = 0;
     armedBlockAllocs = 0;
 }
 
