@@ -28,6 +28,12 @@
 // Present under the sanitizers only: lets a report remove the scratch files.
 extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
 
+// AddressSanitizer's defaults for this program (ASAN_OPTIONS still wins): no
+// fill of new blocks, which costs a 4 KB memset for every block buffer of a
+// copy, and a smaller quarantine, so that freed memory is reused while still
+// warm. Read only when AddressSanitizer is linked in.
+extern "C" const char* __asan_default_options() { return "max_malloc_fill_size=0:quarantine_size_mb=64"; }
+
 namespace {
 
 using fuzzinput::Config;
