@@ -131,6 +131,40 @@ std::vector<Record> fills() {
     return r;
 }
 
+// Fill passes that start before their start line, fall back, leave the
+// fill and end past their end line, on a square and on a tilted fill.
+std::vector<Record> fillPasses() {
+    const Record edge = column(7, 7);  // an edge point's own position is not used
+    std::vector<Record> r{plain(-500, 2000), plain(-400, 2000), function(7, 21)};
+    append(r, {plain(0, 0), plain(1000, 0), plain(1000, 1000), plain(0, 1000)});
+    append(r, {edge, plain(1100, -50), plain(1100, -80), plain(1200, 100), plain(1150, 500), plain(1200, 450),
+               plain(1250, 260), plain(1100, 1100), plain(1100, 1200), edge});
+    append(r, {edge, plain(-100, 1050), plain(-200, 900), plain(-150, 950), plain(-100, 500), plain(-100, -50),
+               plain(-100, -100), corner(5, 5)});
+    append(r, {function(7, 21), plain(0, 0), plain(866, 500), plain(366, 1366), plain(-500, 866)});
+    append(r, {edge, plain(600, 800), plain(660, 720), plain(700, 1500), edge, edge, plain(-300, 900),
+               plain(-400, 400), plain(-450, 380), corner(5, 5), plain(0, 0)});
+    append(r, {function(7, 21), plain(0, 0), plain(1000, 0), plain(1000, 1000), plain(0, 1000), edge,
+               plain(1100, 500), corner(5, 5), edge, plain(10, 10)});
+    return r;
+}
+
+// Steps that need a record right after another: an arc fitted by a plain
+// point, default and run starts over a restarted corner mark, an open fill
+// dropped, a range re-armed while it ends in the open segment, a placement
+// over its own range.
+std::vector<Record> sequences() {
+    std::vector<Record> r{plain(0, 0), column(0, 20), column(10, 0), column(10, 20), corner(20, 10), plain(30, 10)};
+    append(r, {plain(0, 0), corner(10, 0), corner(20, 10), corner(30, 0), function(12), plain(40, 40)});
+    append(r, {plain(50, 0), corner(60, 0), function(10), function(9), plain(70, 10)});
+    append(r, {plain(80, 0), corner(90, 0), function(12), function(10), function(6), plain(100, 10)});
+    append(r, {function(7, 21), plain(0, 0), plain(100, 0), function(11), plain(5, 5)});
+    append(r, {function(16, 0), pat(200, 200), plain(210, 200), plain(220, 210), pat(0, 0), function(16, 0)});
+    append(r, {pat(300, 300), plain(310, 300), plain(320, 320), pat(0, 0), function(17, 0), plain(400, 400),
+               pat(400, 450), plain(500, 500)});
+    return r;
+}
+
 // Both patterns recorded, placed with two and three points, re-armed.
 std::vector<Record> patterns() {
     std::vector<Record> r{plain(100, 100), function(16, 0), pat(100, 110)};
@@ -216,7 +250,9 @@ std::vector<Seed> seeds() {
         {"columns", settings(), encode(columns())},
         {"fills", settings(), encode(fills())},
         {"fills-mean-angle", settings(40, 0, 1), encode(fills())},
+        {"fill-passes", settings(), encode(fillPasses())},
         {"patterns", settings(), encode(patterns())},
+        {"sequences", settings(), encode(sequences())},
         {"extremes", settings(-5, 2), encode(extremes())},
         {"segment-point-limit", settings(), encode(longColumn(4000))},
         {"design-point-limit", settings(), encode(pointLimit())},
