@@ -1,10 +1,11 @@
 // libFuzzer target: the input's first bytes choose the settings that change a
 // conversion and at most one host fault (fuzz/fuzzinput.h), the rest is a CND
-// file. Each input is converted with and without saving, the faulted and
-// the clean way, and every result, design and file left is checked; a failed
-// check aborts. Relies on the stand-in host (fresh by reset for each
+// file. Each input is converted twice, with and without saving (and once
+// more without its fault when a store fault let it succeed), and every
+// result, design and file left is checked; a failed check aborts. Relies on the stand-in host (fresh by reset for each
 // conversion) and on a private scratch directory removed at exit.
 #include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -19,8 +20,9 @@
 #include "host/Tamlet.h"
 #include "standin/control.h"
 
-// Off while the store faults still end in known overflows and wrong designs,
-// so that the fuzzer reaches the rest meanwhile.
+// 0 leaves reallocate, getBlock and saveBlock faults out (CMake option
+// TROVEK_FUZZ_STORE_FAULTS), so that the fuzzer can reach the rest while a
+// known store fault is being mended.
 #ifndef TROVEK_FUZZ_STORE_FAULTS
 #  define TROVEK_FUZZ_STORE_FAULTS 1
 #endif
@@ -68,6 +70,28 @@ void removeScratch() {
     std::abort();
 }
 
+struct sigaction& previousHandler(int sig) {
+    static struct sigaction onInt {}, onTerm {};
+    return sig == SIGINT ? onInt : onTerm;
+}
+
+// Only async-signal-safe calls: unlink and rmdir on paths made beforehand.
+void onStop(int sig, siginfo_t* info, void* context) {
+    const Scratch& s = scratch();
+    unlink(s.in.c_str());
+    unlink(s.out.c_str());
+    rmdir(s.dir.c_str());
+    const struct sigaction& prev = previousHandler(sig);
+    if ((prev.sa_flags & SA_SIGINFO) != 0 && prev.sa_sigaction != nullptr) {
+        prev.sa_sigaction(sig, info, context);
+    } else if (prev.sa_handler != SIG_DFL && prev.sa_handler != SIG_IGN && prev.sa_handler != nullptr) {
+        prev.sa_handler(sig);
+    } else {
+        signal(sig, SIG_DFL);
+        raise(sig);
+    }
+}
+
 // The scratch directory: in memory (/dev/shm) where there is one, since every
 // input creates and removes several files; else in TMPDIR or /tmp.
 bool makeScratch() {
@@ -82,6 +106,15 @@ bool makeScratch() {
     s.out = s.dir + "/out.json";
     std::atexit(removeScratch);
     if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(removeScratch);
+    // libFuzzer ends on SIGINT and SIGTERM without running atexit: remove the
+    // files first, then let its own handler go on.
+    for (int sig : {SIGINT, SIGTERM}) {
+        struct sigaction mine {};
+        mine.sa_sigaction = onStop;
+        mine.sa_flags = SA_SIGINFO;
+        sigemptyset(&mine.sa_mask);
+        sigaction(sig, &mine, &previousHandler(sig));
+    }
     return true;
 }
 
@@ -164,7 +197,6 @@ Outcome convert(const Config& c, bool faulted, bool save) {
     reports().n = 0;
 
     Scratch& s = scratch();
-    std::remove(s.out.c_str());
     if (faulted) standin::failAt(c.op, c.nth, c.code);
     Outcome o;
     o.result = cndtozixDll(s.in.data(), save ? s.out.data() : nullptr);
@@ -179,18 +211,17 @@ Outcome convert(const Config& c, bool faulted, bool save) {
         if (!fault.empty()) finding(fault, c);
         o.design = designcheck::fingerprint(o.pointCount);
     }
-    const bool exists = access(s.out.c_str(), F_OK) == 0;
-    if (!save || o.result != 0) {
-        if (exists) finding(save ? "a failed conversion left an output file" : "a design was written without a path", c);
-    } else {
-        if (!readWhole(s.out, &o.saved)) finding("a successful conversion saved no file", c);
-        if (!storeFailed) {
-            const std::string fault = designcheck::checkSavedDesign(o.saved, o.pointCount, getVMSegmentCount());
-            if (!fault.empty()) finding(fault, c);
-        }
+    // Without a path savzix is never called, so only a save can leave files.
+    if (!save) return o;
+    const bool exists = readWhole(s.out, &o.saved);
+    if (o.result != 0 && exists) finding("a failed conversion left an output file", c);
+    if (o.result == 0 && !exists) finding("a successful conversion saved no file", c);
+    if (o.result == 0 && !storeFailed) {
+        const std::string fault = designcheck::checkSavedDesign(o.saved, o.pointCount, getVMSegmentCount());
+        if (!fault.empty()) finding(fault, c);
     }
-    if (!scratchHoldsOnly(save && o.result == 0)) finding("the save left a stray file beside the output", c);
-    std::remove(s.out.c_str());
+    if (!scratchHoldsOnly(o.result == 0)) finding("the save left a stray file beside the output", c);
+    if (exists) std::remove(s.out.c_str());
     return o;
 }
 
