@@ -193,14 +193,16 @@ std::vector<Record> longColumn(int n) {
     return r;
 }
 
-// A recorded range copied until the copies reach the design's point limit.
+// A recorded range copied until the copies reach the design's point limit,
+// then stitches until the driver's limit ends the conversion.
 std::vector<Record> pointLimit() {
     std::vector<Record> r{plain(0, 0), function(16, 0), pat(0, 10)};
     append(r, longSegment(600));
     r.push_back(pat(0, 0));
     r.push_back(function(17, 0));
     for (int i = 0; i < 170; ++i) append(r, {plain(i * 7, 5000), pat(i * 7, 5100)});
-    r.push_back(plain(1, 1));
+    // Then single points up to the driver's limit of 99999, and one past it.
+    for (int i = 0; i < 240; ++i) r.push_back(plain(i * 5, 6000 + i % 2));
     return r;
 }
 
