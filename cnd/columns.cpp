@@ -196,9 +196,11 @@ void columnPrologue(CndReadState* state, OpenSegment* open) {
     if (state->columnState == kCornerDoubled) {
         fitColumnArc(state->pointCount, &state->columnState, static_cast<signed char>(state->columnVariant));
         *open = readOpenSegment();
-    } else if (state->columnState == kOneAfterCorner) {
+    } else if (state->columnState == kOneAfterCorner && vm_sgmt1[open->index].count >= 3) {
         // The plain point, the column point and the corner's copy leave; the
         // corner point stays stored just below pointCount, outside the column.
+        // A column opened after the corner (a break between) holds fewer:
+        // withdrawing would take points of the segments below it.
         addToCount(open->index, -3);
         state->pointCount -= 3;
     }

@@ -63,4 +63,9 @@ HOST_API void onError(std::function<void(int code, const char* text)> sink);
 // 0 after a success or a failure without a system reason.
 HOST_API int lastSaveErrno();
 
+// The segment slot of the newest initk since the last reset, -1 when none;
+// kept whether or not calls are recorded. After a conversion it is the slot
+// the final close opened, whose first point is the conversion's point count.
+HOST_API int lastOpenedSlot();
+
 }  // namespace standin

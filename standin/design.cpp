@@ -31,6 +31,7 @@ HOST_API int gnprogstc;
 
 namespace {
 int segmentCount = 0;
+int lastInitialised = -1;  // the slot of the newest initk, for lastOpenedSlot()
 }
 
 namespace standin::detail {
@@ -46,9 +47,12 @@ void zeroGlobals() {
     xycount = 0;
     gnprogstc = 0;
     segmentCount = 0;
+    lastInitialised = -1;
 }
 
 }  // namespace standin::detail
+
+int standin::lastOpenedSlot() { return lastInitialised; }
 
 // The count is state like the globals, read on every record: not logged.
 // The count is read at nearly every step; only its changes are recorded.
@@ -64,6 +68,7 @@ void setVMSegmentCount(int count) {
 
 int initk(int segment) {
     standin::detail::record("initk", {segment});
+    lastInitialised = segment;
     std::memset(&vm_sgmt1[segment], 0, sizeof(zixstc1));
     std::memset(&vm_sgmt2[segment], 0, sizeof(zixstc2));
     std::memset(&vm_sgmt3[segment], 0, sizeof(zixstc3));

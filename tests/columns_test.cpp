@@ -394,6 +394,26 @@ TEST_F(Columns, APendingCornerStepOutlivesABreak) {
     EXPECT_EQ(state.columnState, 2);
 }
 
+TEST_F(Columns, APlainPointEndingAColumnOpenedAfterTheCornerWithdrawsNothingBelowIt) {
+    straightColumn(3);
+    // The corner and one column point leave a step pending in segment 1.
+    ASSERT_EQ(feed({corner(30, 10), column(40, 0)}), 0);
+    ASSERT_EQ(state.columnState, 2);
+    const Points closed = pointsOf(1);
+    state.breakPending = 1;  // as a function record leaves it
+    ASSERT_EQ(feed({column(50, 20)}), 0);  // a new column of the pair (40, 0), (50, 20)
+    ASSERT_EQ(getVMSegmentCount(), 2);
+    const std::int32_t before = state.pointCount;
+    ASSERT_EQ(feed({plain(60, 60)}), 0);
+    EXPECT_EQ(state.columnState, 0);
+    EXPECT_EQ(state.pointCount, before + 1);  // only the plain point is added
+    EXPECT_EQ(pointsOf(1), closed);
+    for (int s = 0; s <= getVMSegmentCount(); ++s) {
+        EXPECT_GE(segmentAt(s).count, 0) << s;
+        EXPECT_LE(segmentAt(s).first + segmentAt(s).count, state.pointCount) << s;
+    }
+}
+
 TEST_F(Columns, APlainPointAfterABreakLeavesTheClosedColumnWhole) {
     for (int pending : {1, 2}) {
         SCOPED_TRACE(pending);
