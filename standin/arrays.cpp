@@ -144,12 +144,27 @@ std::uint32_t storeLimit(const VMAccess* store) {
 
 }  // namespace standin::detail
 
+namespace {
+
+// A block and the store never overlap in practice: memcpy then, which the
+// sanitizers' runtime hands to libc, where its memmove copies byte by byte.
+void copyBytes(void* to, const void* from, std::size_t n) {
+    const auto* t = static_cast<const unsigned char*>(to);
+    const auto* f = static_cast<const unsigned char*>(from);
+    if (t + n <= f || f + n <= t)
+        std::memcpy(to, from, n);
+    else
+        std::memmove(to, from, n);
+}
+
+}  // namespace
+
 int VMAccess::getBlock(void* buffer, std::int32_t offset, std::int32_t length) {
     if (standin::detail::recordingOn) standin::detail::keep("getBlock", {offset, length}, {}, nameOf(this));
     int code = 0;
     if (standin::detail::injected(standin::Fault::getBlock, &code)) return code;
     if ((code = checkRange(this, buffer, offset, length)) != 0) return code;
-    if (length > 0) std::memmove(buffer, data + offset, static_cast<std::size_t>(length));
+    if (length > 0) copyBytes(buffer, data + offset, static_cast<std::size_t>(length));
     return 0;
 }
 
@@ -158,7 +173,7 @@ int VMAccess::saveBlock(void* buffer, std::int32_t offset, std::int32_t length) 
     int code = 0;
     if (standin::detail::injected(standin::Fault::saveBlock, &code)) return code;
     if ((code = checkRange(this, buffer, offset, length)) != 0) return code;
-    if (length > 0) std::memmove(data + offset, buffer, static_cast<std::size_t>(length));
+    if (length > 0) copyBytes(data + offset, buffer, static_cast<std::size_t>(length));
     return 0;
 }
 
