@@ -1,9 +1,10 @@
 // Recursive-descent reader for strict JSON into a token list. Depth is
 // bounded so that a deeply nested text cannot exhaust the stack. Numbers are
-// checked against the grammar, then read as digits and a power of ten.
+// checked against the grammar, then converted by std::from_chars.
 #include "json.h"
 
-#include <cmath>
+#include <charconv>
+#include <cstdlib>
 
 namespace fuzzjson {
 
@@ -132,49 +133,35 @@ private:
         return true;
     }
 
-    // Up to 19 significant digits are kept; the rest only scale.
+    // The grammar is checked here; from_chars then reads the checked text,
+    // correctly rounded. Beyond double's range it gives no value: strtod gives
+    // the infinity or zero a correctly rounded read would.
     bool number() {
         const std::size_t i = push(Kind::number);
-        bool negative = false;
-        if (peek() == '-') negative = true, ++pos;
-        std::uint64_t digits = 0;
-        int kept = 0, scale = 0;
-        const auto take = [&](bool fraction) {
-            const int d = s[pos] - '0';
-            if (kept < 19) {
-                digits = digits * 10 + static_cast<std::uint64_t>(d);
-                if (digits != 0) ++kept;
-                if (fraction) --scale;
-            } else if (!fraction) {
-                ++scale;
-            }
-            ++pos;
-        };
+        const std::size_t start = pos;
+        if (peek() == '-') ++pos;
         if (peek() == '0') {
             ++pos;
         } else if (isDigit(peek())) {
-            while (isDigit(peek())) take(false);
+            while (isDigit(peek())) ++pos;
         } else {
             return fail("expected a value");
         }
         if (peek() == '.') {
             ++pos;
             if (!isDigit(peek())) return fail("expected a digit after '.'");
-            while (isDigit(peek())) take(true);
+            while (isDigit(peek())) ++pos;
         }
         if (peek() == 'e' || peek() == 'E') {
             ++pos;
-            int sign = 1, exponent = 0;
-            if (peek() == '+' || peek() == '-') sign = peek() == '-' ? -1 : 1, ++pos;
+            if (peek() == '+' || peek() == '-') ++pos;
             if (!isDigit(peek())) return fail("expected an exponent");
-            while (isDigit(peek())) {
-                if (exponent < 100000) exponent = exponent * 10 + (s[pos] - '0');
-                ++pos;
-            }
-            scale += sign * exponent;
+            while (isDigit(peek())) ++pos;
         }
-        const double v = static_cast<double>(digits) * std::pow(10.0, scale);
-        doc[i].number = negative ? -v : v;
+        double v = 0.0;
+        const std::from_chars_result r = std::from_chars(s.data() + start, s.data() + pos, v);
+        if (r.ec != std::errc() || r.ptr != s.data() + pos) v = std::strtod(s.substr(start, pos - start).c_str(), nullptr);
+        doc[i].number = v;
         close(i);
         return true;
     }
