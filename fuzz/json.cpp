@@ -1,6 +1,7 @@
 // Recursive-descent reader for strict JSON into a token list. Depth is
 // bounded so that a deeply nested text cannot exhaust the stack. Numbers are
-// checked against the grammar, then converted by std::from_chars.
+// checked against the grammar while their digits are read; std::from_chars
+// converts those that one exact multiplication or division cannot.
 #include "json.h"
 
 #include <charconv>
@@ -133,34 +134,65 @@ private:
         return true;
     }
 
-    // The grammar is checked here; from_chars then reads the checked text,
-    // correctly rounded. Beyond double's range it gives no value: strtod gives
-    // the infinity or zero a correctly rounded read would.
+    // The grammar is checked as the digits are read. Up to 19 significant
+    // digits d and a power of ten p with d <= 2^53 and |p| <= 22 give the
+    // correctly rounded value as d * 10^p or d / 10^-p, both operands being
+    // exact (every saved design's numbers are such); from_chars reads the
+    // rest, and strtod gives the infinity or zero for one beyond double's range.
     bool number() {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         const std::size_t i = push(Kind::number);
         const std::size_t start = pos;
-        if (peek() == '-') ++pos;
+        bool negative = false;
+        if (peek() == '-') negative = true, ++pos;
+        std::uint64_t digits = 0;
+        int significant = 0, scale = 0;
+        bool allKept = true;
+        const auto take = [&](bool fraction) {
+            if (significant == 19) {
+                allKept = false;
+            } else {
+                digits = digits * 10 + static_cast<std::uint64_t>(s[pos] - '0');
+                if (digits != 0) ++significant;
+                if (fraction) --scale;
+            }
+            ++pos;
+        };
         if (peek() == '0') {
             ++pos;
         } else if (isDigit(peek())) {
-            while (isDigit(peek())) ++pos;
+            while (isDigit(peek())) take(false);
         } else {
             return fail("expected a value");
         }
         if (peek() == '.') {
             ++pos;
             if (!isDigit(peek())) return fail("expected a digit after '.'");
-            while (isDigit(peek())) ++pos;
+            while (isDigit(peek())) take(true);
         }
         if (peek() == 'e' || peek() == 'E') {
             ++pos;
-            if (peek() == '+' || peek() == '-') ++pos;
+            bool down = false;
+            if (peek() == '+' || peek() == '-') down = peek() == '-', ++pos;
             if (!isDigit(peek())) return fail("expected an exponent");
-            while (isDigit(peek())) ++pos;
+            int exponent = 0;
+            while (isDigit(peek())) {
+                if (exponent < 100000) exponent = exponent * 10 + (s[pos] - '0');
+                ++pos;
+            }
+            scale += down ? -exponent : exponent;
         }
-        double v = 0.0;
-        const std::from_chars_result r = std::from_chars(s.data() + start, s.data() + pos, v);
-        if (r.ec != std::errc() || r.ptr != s.data() + pos) v = std::strtod(s.substr(start, pos - start).c_str(), nullptr);
+        double v;
+        if (allKept && digits <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+            v = static_cast<double>(digits);
+            v = scale < 0 ? v / kPowers[-scale] : v * kPowers[scale];
+            if (negative) v = -v;
+        } else {
+            const std::from_chars_result r = std::from_chars(s.data() + start, s.data() + pos, v);
+            if (r.ec != std::errc() || r.ptr != s.data() + pos)
+                v = std::strtod(s.substr(start, pos - start).c_str(), nullptr);
+        }
         doc[i].number = v;
         close(i);
         return true;
@@ -183,10 +215,24 @@ bool parse(const std::string& text, Document* doc, std::string* error) {
     return ok;
 }
 
+namespace {
+
+// Compared here rather than by memcmp: under the fuzzer every memcmp that
+// differs goes to libFuzzer as a hint to mutate by, and a name of the design
+// is no hint about the converter.
+bool sameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+
+}  // namespace
+
 std::size_t member(const Document& doc, std::size_t obj, std::string_view key) {
     if (obj >= doc.size() || doc[obj].kind != Kind::object) return 0;
     for (std::size_t i = obj + 1; i < doc[obj].end; i = doc[i + 1].end)
-        if (doc[i].text == key) return i + 1;
+        if (sameText(doc[i].text, key)) return i + 1;
     return 0;
 }
 
