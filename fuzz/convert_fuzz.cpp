@@ -5,7 +5,9 @@
 // result, design and file left is checked; a failed check aborts. Relies on the stand-in host (fresh by reset for each
 // conversion) and on a private scratch directory removed at exit.
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -46,8 +48,13 @@ namespace {
 using fuzzinput::Config;
 using standin::Fault;
 
+// The directory and its two files. The input file stays from one input to the
+// next, rewritten in place through inFd: creating and removing it would cost
+// a file each time. The directory stays open for the check of what a save left.
 struct Scratch {
     std::string dir, in, out;
+    int inFd = -1;
+    DIR* listing = nullptr;
 };
 
 Scratch& scratch() {
@@ -109,6 +116,12 @@ bool makeScratch() {
     s.dir = tmpl;
     s.in = s.dir + "/in.cnd";
     s.out = s.dir + "/out.json";
+    s.inFd = open(s.in.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    s.listing = opendir(s.dir.c_str());
+    if (s.inFd < 0 || s.listing == nullptr) {
+        removeScratch();
+        return false;
+    }
     std::atexit(removeScratch);
     if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(removeScratch);
     // libFuzzer ends on SIGINT and SIGTERM without running atexit: remove the
@@ -150,25 +163,29 @@ struct Outcome {
     int result = 0;
     int pointCount = -1;
     std::uint64_t design = 0;  // fingerprint of the host's design, when readable
-    std::string saved;  // the design's bytes when one was saved
 };
 
+// The file at path, whole, into *bytes (its capacity reused): false when it
+// cannot be opened or read.
 bool readWhole(const std::string& path, std::string* bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    bytes->clear();
-    char buf[8192];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes->append(buf, n);
-    const bool ok = std::ferror(f) == 0;
-    std::fclose(f);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && st.st_size >= 0;
+    bytes->resize(ok ? static_cast<std::size_t>(st.st_size) : 0);
+    for (std::size_t at = 0; ok && at < bytes->size();) {
+        const ssize_t n = read(fd, &(*bytes)[at], bytes->size() - at);
+        if (n <= 0) ok = false;
+        at += n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    close(fd);
     return ok;
 }
 
 // Only the input and, after a save, the design may lie in the scratch directory.
 bool scratchHoldsOnly(bool withOutput) {
-    DIR* d = opendir(scratch().dir.c_str());
-    if (d == nullptr) return false;
+    DIR* d = scratch().listing;
+    rewinddir(d);  // lists the directory as it is now
     bool ok = true;
     while (const dirent* e = readdir(d)) {
         const char* n = e->d_name;
@@ -176,7 +193,6 @@ bool scratchHoldsOnly(bool withOutput) {
         if (withOutput && std::strcmp(n, "out.json") == 0) continue;
         ok = false;
     }
-    closedir(d);
     return ok;
 }
 
@@ -189,8 +205,10 @@ bool resultAllowed(int r, const Config& c, bool faulted) {
 }
 
 // One conversion from a fresh host: settings of c, c's fault when faulted,
-// saved when save. Checks what it leaves and returns it.
-Outcome convert(const Config& c, bool faulted, bool save) {
+// saved (the design's bytes read back into *saved) when saved is not null.
+// Checks what it leaves and returns it.
+Outcome convert(const Config& c, bool faulted, std::string* saved) {
+    const bool save = saved != nullptr;
     standin::reset();
     userfile settings{};
     settings.runLimit = c.runLimit;
@@ -218,11 +236,11 @@ Outcome convert(const Config& c, bool faulted, bool save) {
     }
     // Without a path savzix is never called, so only a save can leave files.
     if (!save) return o;
-    const bool exists = readWhole(s.out, &o.saved);
+    const bool exists = readWhole(s.out, saved);
     if (o.result != 0 && exists) finding("a failed conversion left an output file", c);
     if (o.result == 0 && !exists) finding("a successful conversion saved no file", c);
     if (o.result == 0 && !storeFailed) {
-        const std::string fault = designcheck::checkSavedDesign(o.saved, o.pointCount, getVMSegmentCount());
+        const std::string fault = designcheck::checkSavedDesign(*saved, o.pointCount, getVMSegmentCount());
         if (!fault.empty()) finding(fault, c);
     }
     if (!scratchHoldsOnly(o.result == 0)) finding("the save left a stray file beside the output", c);
@@ -230,11 +248,22 @@ Outcome convert(const Config& c, bool faulted, bool save) {
     return o;
 }
 
+// The input file becomes data's size bytes, in place.
 bool writeInput(const std::uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(scratch().in.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
+    const int fd = scratch().inFd;
+    for (std::size_t at = 0; at < size;) {
+        const ssize_t n = pwrite(fd, data + at, size - at, static_cast<off_t>(at));
+        if (n <= 0) return false;
+        at += static_cast<std::size_t>(n);
+    }
+    return ftruncate(fd, static_cast<off_t>(size)) == 0;
+}
+
+// The designs read back after a save: kept from input to input, so that a
+// large design is not allocated afresh each time.
+std::string& savedBytes(int which) {
+    static std::string* kept = new std::string[2];
+    return kept[which];
 }
 
 }  // namespace
@@ -259,8 +288,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The same input converted twice, with and without an output path: the
     // same result (unless the save itself failed) and the same design.
-    const Outcome saved = convert(c, faulted, true);
-    const Outcome unsaved = convert(c, faulted, false);
+    const Outcome saved = convert(c, faulted, &savedBytes(0));
+    const Outcome unsaved = convert(c, faulted, nullptr);
     const bool saveFailed = faulted && c.op == Fault::savzix && saved.result == c.code && unsaved.result == 0;
     if (unsaved.result != saved.result && !saveFailed)
         finding("without an output path the result is " + std::to_string(unsaved.result) + ", with one " +
@@ -271,12 +300,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A store that fails or runs short of a block buffer saves the clean design or nothing.
     if (faulted && (isStoreFault(c.op) || c.op == Fault::blockAlloc) && saved.result == 0) {
-        const Outcome clean = convert(c, false, true);
-        if (clean.result != 0 || clean.saved != saved.saved) finding("a host store fault changed the saved design", c);
+        const Outcome clean = convert(c, false, &savedBytes(1));
+        if (clean.result != 0 || savedBytes(1) != savedBytes(0))
+            finding("a host store fault changed the saved design", c);
     }
-    std::remove(scratch().in.c_str());
-    // Frees a large design now and leaves as many heap blocks as there were
-    // before, so that libFuzzer sees no leak to look for.
-    standin::reset();
+    // The host keeps its heap blocks from one reset to the next: an input
+    // leaves as many as it found, so libFuzzer sees no leak to look for.
     return 0;
 }

@@ -81,13 +81,24 @@ std::string checkSegment(const Document& d, std::size_t seg, std::size_t i, int 
     return {};
 }
 
-// FNV-1a over the bytes of element i of a, when it can be read.
+// Mixes the bytes of elements 0 to n - 1 of a, as far as they can be read,
+// into *h eight at a time, then their length.
 template <class T>
-void hashElement(const PArray<T>& a, long long i, std::uint64_t* h) {
-    T v;
-    if (!readAt(a, i, &v)) return;
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(&v);
-    for (std::size_t k = 0; k < sizeof v; ++k) *h = (*h ^ b[k]) * 0x100000001b3ULL;
+void hashElements(const PArray<T>& a, long long n, std::uint64_t* h) {
+    if (a.store.data == nullptr || n <= 0) return;
+    const unsigned long long readable = a.store.allocatedBytes / sizeof(T);
+    const std::size_t bytes =
+        static_cast<std::size_t>(static_cast<unsigned long long>(n) < readable ? n : readable) * sizeof(T);
+    const unsigned char* b = a.store.data;
+    std::size_t k = 0;
+    for (; k + 8 <= bytes; k += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, b + k, 8);
+        *h = (*h ^ w) * 0x9e3779b97f4a7c15ULL;
+        *h ^= *h >> 29;
+    }
+    for (; k < bytes; ++k) *h = (*h ^ b[k]) * 0x100000001b3ULL;
+    *h = (*h ^ bytes) * 0x9e3779b97f4a7c15ULL;
 }
 
 }  // namespace
@@ -125,22 +136,21 @@ std::string checkHostDesign(int result, int pointCount) {
 std::uint64_t fingerprint(int pointCount) {
     std::uint64_t h = 0xcbf29ce484222325ULL;
     // Up to the slot at the count, whether that is the last segment or the one after.
-    for (int s = 0; s <= getVMSegmentCount(); ++s) {
-        hashElement(vm_sgmt1, s, &h);
-        hashElement(vm_sgmt2, s, &h);
-        hashElement(vm_sgmt3, s, &h);
-        hashElement(vm_sgmt4, s, &h);
-    }
-    for (int i = 0; i < pointCount; ++i) {
-        hashElement(vm_xcoord, i, &h);
-        hashElement(vm_ycoord, i, &h);
-        hashElement(vm_linetype, i, &h);
-    }
+    const long long segments = static_cast<long long>(getVMSegmentCount()) + 1;
+    hashElements(vm_sgmt1, segments, &h);
+    hashElements(vm_sgmt2, segments, &h);
+    hashElements(vm_sgmt3, segments, &h);
+    hashElements(vm_sgmt4, segments, &h);
+    hashElements(vm_xcoord, pointCount, &h);
+    hashElements(vm_ycoord, pointCount, &h);
+    hashElements(vm_linetype, pointCount, &h);
     return h;
 }
 
 std::string checkSavedDesign(const std::string& json, int pointCount, int segmentCount) {
-    Document d;
+    // Kept from call to call: a large design's tokens take megabytes, which a
+    // fresh list would take from the system again, page by page.
+    static Document& d = *new Document();
     std::string error;
     if (!fuzzjson::parse(json, &d, &error)) return "saved design is not JSON: " + error;
     const std::size_t format = fuzzjson::member(d, 0, "format");

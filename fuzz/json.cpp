@@ -1,9 +1,11 @@
 // Recursive-descent reader for strict JSON into a token list. Depth is
 // bounded so that a deeply nested text cannot exhaust the stack. Numbers are
-// checked against the grammar, then read as digits and a power of ten.
+// checked against the grammar while their digits are read; std::from_chars
+// converts those that one exact multiplication or division cannot.
 #include "json.h"
 
-#include <cmath>
+#include <charconv>
+#include <cstdlib>
 
 namespace fuzzjson {
 
@@ -132,21 +134,28 @@ private:
         return true;
     }
 
-    // Up to 19 significant digits are kept; the rest only scale.
+    // The grammar is checked as the digits are read. Up to 19 significant
+    // digits d and a power of ten p with d <= 2^53 and |p| <= 22 give the
+    // correctly rounded value as d * 10^p or d / 10^-p, both operands being
+    // exact (every saved design's numbers are such); from_chars reads the
+    // rest, and strtod gives the infinity or zero for one beyond double's range.
     bool number() {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         const std::size_t i = push(Kind::number);
+        const std::size_t start = pos;
         bool negative = false;
         if (peek() == '-') negative = true, ++pos;
         std::uint64_t digits = 0;
-        int kept = 0, scale = 0;
+        int significant = 0, scale = 0;
+        bool allKept = true;
         const auto take = [&](bool fraction) {
-            const int d = s[pos] - '0';
-            if (kept < 19) {
-                digits = digits * 10 + static_cast<std::uint64_t>(d);
-                if (digits != 0) ++kept;
+            if (significant == 19) {
+                allKept = false;
+            } else {
+                digits = digits * 10 + static_cast<std::uint64_t>(s[pos] - '0');
+                if (digits != 0) ++significant;
                 if (fraction) --scale;
-            } else if (!fraction) {
-                ++scale;
             }
             ++pos;
         };
@@ -164,17 +173,27 @@ private:
         }
         if (peek() == 'e' || peek() == 'E') {
             ++pos;
-            int sign = 1, exponent = 0;
-            if (peek() == '+' || peek() == '-') sign = peek() == '-' ? -1 : 1, ++pos;
+            bool down = false;
+            if (peek() == '+' || peek() == '-') down = peek() == '-', ++pos;
             if (!isDigit(peek())) return fail("expected an exponent");
+            int exponent = 0;
             while (isDigit(peek())) {
                 if (exponent < 100000) exponent = exponent * 10 + (s[pos] - '0');
                 ++pos;
             }
-            scale += sign * exponent;
+            scale += down ? -exponent : exponent;
         }
-        const double v = static_cast<double>(digits) * std::pow(10.0, scale);
-        doc[i].number = negative ? -v : v;
+        double v;
+        if (allKept && digits <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+            v = static_cast<double>(digits);
+            v = scale < 0 ? v / kPowers[-scale] : v * kPowers[scale];
+            if (negative) v = -v;
+        } else {
+            const std::from_chars_result r = std::from_chars(s.data() + start, s.data() + pos, v);
+            if (r.ec != std::errc() || r.ptr != s.data() + pos)
+                v = std::strtod(s.substr(start, pos - start).c_str(), nullptr);
+        }
+        doc[i].number = v;
         close(i);
         return true;
     }
@@ -196,10 +215,24 @@ bool parse(const std::string& text, Document* doc, std::string* error) {
     return ok;
 }
 
+namespace {
+
+// Compared here rather than by memcmp: under the fuzzer every memcmp that
+// differs goes to libFuzzer as a hint to mutate by, and a name of the design
+// is no hint about the converter.
+bool sameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+
+}  // namespace
+
 std::size_t member(const Document& doc, std::size_t obj, std::string_view key) {
     if (obj >= doc.size() || doc[obj].kind != Kind::object) return 0;
     for (std::size_t i = obj + 1; i < doc[obj].end; i = doc[i + 1].end)
-        if (doc[i].text == key) return i + 1;
+        if (sameText(doc[i].text, key)) return i + 1;
     return 0;
 }
 

@@ -20,14 +20,15 @@ struct Token {
     Kind kind;
     bool flag;               // a boolean's value
     std::uint32_t end;       // index of the token after this value and its contents
-    double number;           // a number's value, to about 1e-15 relative
+    double number;           // a number's value, correctly rounded
     std::string_view text;   // a string's text between the quotes, escapes as written
 };
 
 using Document = std::vector<Token>;
 
-// Parses text whole into *doc (tokens pointing into text): true when it is one
-// valid JSON value; false (with *error saying where) for anything else.
+// Parses text whole into *doc (tokens pointing into text; what *doc held is
+// dropped, its capacity kept): true when it is one valid JSON value; false
+// (with *error saying where) for anything else.
 bool parse(const std::string& text, Document* doc, std::string* error);
 
 // The value of member key of the object at index obj; 0 when there is none

@@ -3,6 +3,7 @@
 // the host's block steps, bounds-checked block copies) and the host's own
 // PArray<float> members, built from our member definitions.
 #include <cstdlib>
+#include <cstring>
 
 #include "../arrays/parray_impl.h"
 #include "../host/Tamlet.h"
@@ -119,17 +120,29 @@ namespace standin::detail {
 
 void setUpArrays() {
     for (StoreInfo& s : stores) {
+        // The heap blocks are kept from one reset to the next, which callocs
+        // and frees would cost every conversion: only the starting store's
+        // bytes are zeroed, since growth zeroes whatever it adds, and what
+        // lies beyond stays poisoned spare capacity.
         unmarkSpare(s);
-        std::free(s.store->data);
-        std::free(s.store->blockBuffer);
-        s.store->data = static_cast<std::uint8_t*>(std::calloc(kStartBytes, 1));
-        s.store->blockBuffer = static_cast<std::uint8_t*>(std::calloc(kBlockBytes, 1));
-        s.held = s.capacity = s.store->data != nullptr ? kStartBytes : 0;
+        if (s.store->data == nullptr || s.capacity < kStartBytes) {
+            std::free(s.store->data);
+            s.store->data = static_cast<std::uint8_t*>(std::calloc(kStartBytes, 1));
+            s.capacity = s.store->data != nullptr ? kStartBytes : 0;
+        } else {
+            std::memset(s.store->data, 0, kStartBytes);
+        }
+        if (s.store->blockBuffer == nullptr)
+            s.store->blockBuffer = static_cast<std::uint8_t*>(std::calloc(kBlockBytes, 1));
+        else
+            std::memset(s.store->blockBuffer, 0, kBlockBytes);
+        s.held = s.store->data != nullptr ? kStartBytes : 0;
         s.store->allocatedBytes = kStartBytes;
         s.store->cachedCount = 0;
         s.store->hostWord6 = 0;
         s.store->blockStart = 0;
         s.store->blockBytes = kBlockBytes;
+        markSpare(s);
     }
     vm_sgmt1.hostWord1 = vm_sgmt2.hostWord1 = vm_sgmt3.hostWord1 = vm_sgmt4.hostWord1 = 0;
     vm_xcoord.hostWord1 = vm_ycoord.hostWord1 = vm_linetype.hostWord1 = 0;

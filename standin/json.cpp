@@ -1,7 +1,9 @@
 // savzix: the design as one JSON object, written to a short-named temporary
 // beside the file (links followed), renamed onto it: no partial file is left.
 // Relies on mkstemp and an atomic replace (rename, or MoveFileEx on Windows);
-// floats are printed as %.9g would print them, through std::to_chars.
+// floats are printed as %.9g would print them, through std::to_chars. The
+// text goes to the file piece by piece through a fixed buffer, so a large
+// design needs no memory of its size.
 #if defined(_WIN32)
 #  include <io.h>
 #else
@@ -42,25 +44,22 @@ constexpr std::size_t kSegmentText = 240 + 18 * kIntegerText;
 constexpr std::size_t kPointText = 2 * kFloatText + 3;
 constexpr std::size_t kHeaderText = 240 + 14 * kFloatText + 4 * kIntegerText;
 
-// The design's text, written through a cursor into a string sized once to a
-// bound of the whole text; room() grows it only if that bound falls short.
+// The design's text, written through a cursor into a fixed buffer that goes
+// to the file whenever the next piece might not fit in what is left.
 class Out {
 public:
-    explicit Out(std::size_t bound) {
-        text_.resize(bound);
-        at_ = 0;
-    }
-    // Makes sure n more bytes fit.
+    explicit Out(std::FILE* file) : file_(file) {}
+    // Makes sure n (at most the buffer's size) more bytes fit.
     void room(std::size_t n) {
-        if (text_.size() - at_ < n) text_.resize(text_.size() * 2 + n);
+        if (sizeof buffer_ - at_ < n) flush();
     }
     template <std::size_t N>
     void put(const char (&literal)[N]) {
-        std::memcpy(&text_[at_], literal, N - 1);
+        std::memcpy(buffer_ + at_, literal, N - 1);
         at_ += N - 1;
     }
-    void put(char c) { text_[at_++] = c; }
-    void integer(long long v) { at_ = static_cast<std::size_t>(std::to_chars(cursor(), end(), v).ptr - text_.data()); }
+    void put(char c) { buffer_[at_++] = c; }
+    void integer(long long v) { at_ = static_cast<std::size_t>(std::to_chars(cursor(), end(), v).ptr - buffer_); }
     // %.9g of the float's exact value (to_chars gives printf's text), null when not finite.
     void real(float v) {
         if (!std::isfinite(v)) {
@@ -68,8 +67,7 @@ public:
             return;
         }
         at_ = static_cast<std::size_t>(
-            std::to_chars(cursor(), end(), static_cast<double>(v), std::chars_format::general, 9).ptr -
-            text_.data());
+            std::to_chars(cursor(), end(), static_cast<double>(v), std::chars_format::general, 9).ptr - buffer_);
     }
     void pair(float x, float y) {
         put('[');
@@ -78,17 +76,27 @@ public:
         real(y);
         put(']');
     }
-    std::string take() {
-        text_.resize(at_);
-        return std::move(text_);
+    // Hands what is buffered to the file: false, with errno as the failed
+    // write left it, once any write has failed (later ones are skipped).
+    bool flush() {
+        if (ok_ && at_ > 0 && std::fwrite(buffer_, 1, at_, file_) != at_) {
+            ok_ = false;
+            errno_ = errno;
+        }
+        at_ = 0;
+        if (!ok_) errno = errno_;
+        return ok_;
     }
 
 private:
-    char* cursor() { return text_.data() + at_; }
-    char* end() { return text_.data() + text_.size(); }
+    char* cursor() { return buffer_ + at_; }
+    char* end() { return buffer_ + sizeof buffer_; }
 
-    std::string text_;
-    std::size_t at_;
+    std::FILE* file_;
+    std::size_t at_ = 0;
+    bool ok_ = true;
+    int errno_ = 0;
+    char buffer_[64 * 1024];
 };
 
 // The header is packed: its float fields are read through a copy.
@@ -102,23 +110,14 @@ void headerPair(Out& out, const ZixHeader* h, std::size_t offset) {
     out.pair(headerFloat(h, offset), headerFloat(h, offset + sizeof(float)));
 }
 
-// The points the segments name, counted as the writer walks them.
-std::size_t pointsNamed(int segmentCount, std::uint32_t n1) {
-    std::size_t points = 0;
-    for (int s = 0; s < segmentCount; ++s) {
-        const int count = elementWithin(vm_sgmt1, n1, s).count;
-        if (count > 0) points += static_cast<std::size_t>(count);
-    }
-    return points;
-}
-
-std::string designJson(const ZixHeader* h, int segmentCount) {
+// Writes the design's text to file: false, with errno as the failed write
+// left it, when a write failed.
+bool writeDesign(std::FILE* file, const ZixHeader* h, int segmentCount) {
     // Saving changes no array: what each can be read for is taken once.
     const std::uint32_t n1 = readableCount(vm_sgmt1), n2 = readableCount(vm_sgmt2);
     const std::uint32_t n3 = readableCount(vm_sgmt3), n4 = readableCount(vm_sgmt4);
     const std::uint32_t nx = readableCount(vm_xcoord), ny = readableCount(vm_ycoord);
-    const std::size_t segments = segmentCount > 0 ? static_cast<std::size_t>(segmentCount) : 0;
-    Out out(kHeaderText + kSegmentText * segments + kPointText * pointsNamed(segmentCount, n1));
+    Out out(file);
 
     out.room(kHeaderText);
     out.put("{\"format\":\"trovek-design\",\"version\":1,\n \"header\":{\"segmentCount\":");
@@ -203,7 +202,7 @@ std::string designJson(const ZixHeader* h, int segmentCount) {
     }
     out.room(8);
     out.put("]}");
-    return out.take();
+    return out.flush();
 }
 
 int saveErrno = 0;  // errno of the last save's failed step; 0 after a success
@@ -261,25 +260,25 @@ bool followLinks(std::string* path) {
 }
 
 // Devices and pipes cannot be replaced: the text is written into them.
-bool writeInto(const std::string& path, const std::string& text) {
+bool writeInto(const std::string& path, const ZixHeader* h, int segmentCount) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return failWithErrno();
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() || failWithErrno();
+    bool ok = writeDesign(f, h, segmentCount) || failWithErrno();
     if (std::fclose(f) != 0 && ok) ok = failWithErrno();
     return ok;
 }
 #endif
 
-// Writes text to path through a temporary file beside the file path names
-// (through its links), renamed onto it: true when in place; else saveErrno
-// tells why.
-bool writeReplacing(const char* path, const std::string& text) {
+// Writes the design's text to path through a temporary file beside the file
+// path names (through its links), renamed onto it: true when in place; else
+// saveErrno tells why.
+bool writeReplacing(const char* path, const ZixHeader* h, int segmentCount) {
     std::string target = path;
 #if !defined(_WIN32)
     if (!followLinks(&target)) return failWithErrno();
     struct stat existing;
     const bool exists = stat(target.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) return writeInto(target, text);
+    if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) return writeInto(target, h, segmentCount);
 #endif
     // A short name: the target's own name may already be as long as the system allows.
     std::string tmp = directoryOf(target) + ".trovek-XXXXXX";
@@ -306,7 +305,7 @@ bool writeReplacing(const char* path, const std::string& text) {
         std::remove(tmp.c_str());
         return false;
     }
-    if (std::fwrite(text.data(), 1, text.size(), f) != text.size()) ok = failWithErrno();
+    if (!writeDesign(f, h, segmentCount)) ok = failWithErrno();
     if (std::fflush(f) != 0 && ok) ok = failWithErrno();
     if (std::fclose(f) != 0 && ok) ok = failWithErrno();
     if (ok && !replaceFile(tmp.c_str(), target.c_str())) ok = failWithErrno();
@@ -323,7 +322,7 @@ int savzix(char* path, ZixHeader* header, int a, int segmentCount, int b) {
     if (standin::detail::injected(standin::Fault::savzix, &code)) return code;
     if (path == nullptr || header == nullptr) return 1;
     try {
-        return writeReplacing(path, designJson(header, segmentCount)) ? 0 : 1;
+        return writeReplacing(path, header, segmentCount) ? 0 : 1;
     } catch (...) {
         return 1;
     }
