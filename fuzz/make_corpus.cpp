@@ -15,9 +15,6 @@ using standin::Fault;
 
 namespace {
 
-Record pat(int x, int y) { return stitch(4, x, y); }
-const Record kBreak = function(18);
-
 // Settings as a host would have them: the run check on, no fault.
 Config settings(std::int16_t runLimit = 40, std::uint8_t headerOption = 0, std::uint8_t fillAngleMode = 0) {
     Config c;

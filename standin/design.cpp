@@ -1,6 +1,7 @@
 // The host's design engine and stitch settings: the globals, the segment
 // count, new segment slots, point storage, settings records, reviews, error
-// reports and the status line. Each call is logged; some can be made to fail.
+// reports and the status line. Each call is logged while a test records;
+// some can be made to fail.
 #include <cerrno>
 #include <utility>
 

@@ -73,20 +73,11 @@ void setZExtents(int segment, int a, int b, ZixHeader* header) {
     // The header is packed: work on a copy of the extent.
     std::memcpy(ex.e, reinterpret_cast<const unsigned char*>(header) + offsetof(ZixHeader, extent), sizeof ex.e);
 
-    // Nothing here changes the arrays: their readable extent is taken once.
-    // Negative indices and points beyond a store read as elementAt reads them;
-    // the points within both stores straight from their storage.
+    // Nothing here changes the arrays: their readable extent is taken once,
+    // and each point is read as elementAt reads it, without searching the stores.
     const std::uint32_t nx = standin::detail::readableCount(vm_xcoord);
     const std::uint32_t ny = standin::detail::readableCount(vm_ycoord);
-    long long i = first;
-    for (; i < end && i < 0; ++i) ex.take(elementWithin(vm_xcoord, nx, i), elementWithin(vm_ycoord, ny, i));
-    const long long inBoth = std::min<long long>(end, std::min(nx, ny));
-    if (i < inBoth) {
-        const float* xs = reinterpret_cast<const float*>(vm_xcoord.store.data);
-        const float* ys = reinterpret_cast<const float*>(vm_ycoord.store.data);
-        for (; i < inBoth; ++i) ex.take(xs[i], ys[i]);
-    }
-    for (; i < end; ++i) ex.take(elementWithin(vm_xcoord, nx, i), elementWithin(vm_ycoord, ny, i));
+    for (long long i = first; i < end; ++i) ex.take(elementWithin(vm_xcoord, nx, i), elementWithin(vm_ycoord, ny, i));
 
     std::memcpy(reinterpret_cast<unsigned char*>(header) + offsetof(ZixHeader, extent), ex.e, sizeof ex.e);
     if (ex.seen && !hasPoints(header)) {

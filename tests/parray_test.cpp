@@ -268,16 +268,9 @@ TEST_F(BlockMove, ReloadsOnlyWithACachedBlock) {
 class StoreErrors : public HostTest {
 protected:
     void SetUp() override {
-        wasRecording = standin::recording();
-        standin::setRecording(true);
         HostTest::SetUp();
         clearStoreErrors();
     }
-    void TearDown() override {
-        HostTest::TearDown();
-        standin::setRecording(wasRecording);
-    }
-    bool wasRecording = true;
 };
 
 bool inStore(const VMAccess& store, const void* p) {

@@ -90,19 +90,7 @@ std::vector<Record> columnHeavy() {
     return recs;
 }
 
-class StoreFaults : public ConvertTest {
-protected:
-    void SetUp() override {
-        wasRecording = standin::recording();
-        standin::setRecording(true);
-        ConvertTest::SetUp();
-    }
-    void TearDown() override {
-        ConvertTest::TearDown();
-        standin::setRecording(wasRecording);
-    }
-    bool wasRecording = true;
-};
+using StoreFaults = ConvertTest;
 
 TEST_F(StoreFaults, EveryGrowthRefusedFailsWithoutTouchingMemoryOutsideTheStore) {
     Points pts;
@@ -146,20 +134,21 @@ protected:
         input = dir.write("in.cnd", bytes);
         output = dir.file("out.json");
         const auto convertNow = [&] { return cndtozixDll(input.data(), output.data()); };
+        // The call log is needed only to count the calls of the clean conversion.
         const auto freshHost = [&] {
             HostTest::SetUp();
+            standin::setRecording(false);
             std::remove(output.c_str());
         };
 
         freshHost();
+        standin::setRecording(true);
         ASSERT_EQ(convertNow(), 0);
         const std::string clean = readFile(output);
         ASSERT_FALSE(clean.empty());
         const std::size_t reallocates = standin::callsNamed("reallocate").size();
         const std::size_t getBlocks = standin::callsNamed("getBlock").size();
         const std::size_t saveBlocks = standin::callsNamed("saveBlock").size();
-        // The call log is needed only to count the calls.
-        standin::setRecording(false);
         freshHost();
         const int buffers = blockBuffersDuring([&] { ASSERT_EQ(convertNow(), 0); });
 

@@ -17,8 +17,11 @@ Record stitch(int kind, int x, int y);
 inline Record plain(int x, int y) { return stitch(1, x, y); }
 inline Record column(int x, int y) { return stitch(2, x, y); }
 inline Record corner(int x, int y) { return stitch(3, x, y); }
+inline Record pat(int x, int y) { return stitch(4, x, y); }
 // A function record: code, sub-code and a value of 0..32895.
 Record function(int code, int subCode = 0, int value = 0);
+// Function 18 has no effect but leaves a break pending.
+inline const Record kBreak = function(18);
 // A function record whose bytes 3 and 4 are read singly (functions 24, 26).
 Record functionBytes(int code, unsigned char byte3, unsigned char byte4);
 // Five bytes as they stand.

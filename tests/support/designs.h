@@ -10,10 +10,6 @@
 
 namespace cndtest {
 
-inline Record pat(int x, int y) { return stitch(4, x, y); }
-// Function 18 has no effect but leaves a break pending.
-inline const Record kBreak = function(18);
-
 // Builds designs whose segments have the given point counts, each at its own place.
 class Designs {
 public:
