@@ -45,27 +45,13 @@ struct Prepared {
     std::string path;
 };
 
-// Sum of the point counts of the design's segments, read straight from the store.
-long long designPoints() {
-    long long total = 0;
-    const int n = getVMSegmentCount();
-    for (int s = 0; s < n; ++s) {
-        const std::uint64_t end = (static_cast<std::uint64_t>(s) + 1) * sizeof(zixstc1);
-        if (vm_sgmt1.store.data == nullptr || end > vm_sgmt1.store.allocatedBytes) break;
-        zixstc1 rec;
-        std::memcpy(&rec, vm_sgmt1.store.data + static_cast<std::size_t>(s) * sizeof(zixstc1), sizeof rec);
-        if (rec.count > 0) total += rec.count;
-    }
-    return total;
-}
-
 int errorsReported = 0;
 
 // Converts once and checks the design: true when it is whole.
 bool checkConverts(const bench::BenchFile& file, std::string path) {
     errorsReported = 0;
     const int result = cndtozixDll(path.data(), nullptr);
-    const long long points = designPoints();
+    const long long points = standin::pointTotal(getVMSegmentCount());
     if (result != 0 || errorsReported != 0 || points != file.expectedPoints) {
         std::fprintf(stderr, "trovek-bench: %s converts with result %d, %d errors, %lld points (expected 0, 0, %lld)\n",
                      file.name.c_str(), result, errorsReported, points, file.expectedPoints);

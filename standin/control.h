@@ -68,4 +68,8 @@ HOST_API int lastSaveErrno();
 // the final close opened, whose first point is the conversion's point count.
 HOST_API int lastOpenedSlot();
 
+// Sum of the positive point counts of segments 0 .. segments - 1, read from
+// the store without growing it (a segment beyond the store counts 0).
+HOST_API long long pointTotal(int segments);
+
 }  // namespace standin

@@ -55,6 +55,16 @@ void zeroGlobals() {
 
 int standin::lastOpenedSlot() { return lastInitialised; }
 
+long long standin::pointTotal(int segments) {
+    const std::uint32_t readable = standin::detail::readableCount(vm_sgmt1);
+    long long total = 0;
+    for (int s = 0; s < segments; ++s) {
+        const int count = standin::detail::elementWithin(vm_sgmt1, readable, s).count;
+        if (count > 0) total += count;
+    }
+    return total;
+}
+
 // The count is state like the globals, read on every record: not logged.
 // The count is read at nearly every step; only its changes are recorded.
 int getVMSegmentCount() { return segmentCount; }

@@ -119,20 +119,6 @@ void printError(int code, const char* text, int reason) {
     std::fprintf(stderr, "trovek-convert: error %d: %s\n", code, message.c_str());
 }
 
-// Sum of the positive point counts of segments 0..n-1, read straight from the
-// store so that counting never grows the array.
-long long pointTotal(int n) {
-    long long total = 0;
-    for (int s = 0; s < n; ++s) {
-        const std::uint64_t end = (static_cast<std::uint64_t>(s) + 1) * sizeof(zixstc1);
-        if (vm_sgmt1.store.data == nullptr || end > vm_sgmt1.store.allocatedBytes) break;
-        zixstc1 rec;
-        std::memcpy(&rec, vm_sgmt1.store.data + static_cast<std::size_t>(s) * sizeof(zixstc1), sizeof rec);
-        if (rec.count > 0) total += rec.count;
-    }
-    return total;
-}
-
 int run(int argc, char** argv) {
     std::string settingsPath;
     bool haveSettings = false;
@@ -208,7 +194,7 @@ int run(int argc, char** argv) {
         return 1;
     }
     const int segments = getVMSegmentCount();
-    std::printf("%s: %d segments, %lld points -> %s\n", paths[0].c_str(), segments, pointTotal(segments),
+    std::printf("%s: %d segments, %lld points -> %s\n", paths[0].c_str(), segments, standin::pointTotal(segments),
                 paths.size() > 1 ? paths[1].c_str() : "no output");
     if (std::fflush(stdout) == 0) return 0;
     std::fprintf(stderr, "trovek-convert: cannot write to stdout: %s\n", std::strerror(errno));
