@@ -5,6 +5,7 @@
 #include "patterns.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "../arrays/parray.h"
@@ -14,6 +15,7 @@
 #include "blockcopy.h"
 #include "patternranges.h"
 #include "points.h"
+#include "recordrules.h"
 #include "segments.h"
 #include "stitches.h"
 
@@ -25,6 +27,8 @@ constexpr std::int32_t kSegmentLimit = 4000;
 constexpr std::int32_t kPointLimit = 100000;
 // A shorter reference pair gives no length to scale by.
 constexpr double kMinReferenceLength = 0.001;
+// placeCopies' result when a mapped point passed the float range.
+constexpr std::int32_t kBeyondFloatRange = -2;
 
 void setPoint(PCoord<double>& p, std::int32_t i) {
     p.x = vm_xcoord[i];
@@ -61,11 +65,18 @@ bool capture(std::int32_t* pairState, PCoord<double>* pair, std::int32_t* first,
 struct Mapping {
     double rx, ry, qx, qy, sine, cosine, scale;
 
-    void apply(std::int32_t i) const {
+    // Maps point i in place; false, with nothing stored, when either mapped
+    // coordinate is not finite or has no float (copies placed on copies
+    // compound their scales, and an infinite point makes the whole design NaN).
+    bool apply(std::int32_t i) const {
         const double dx = (static_cast<double>(vm_xcoord[i]) - rx) * scale;
         const double dy = (static_cast<double>(vm_ycoord[i]) - ry) * scale;
-        vm_xcoord[i] = static_cast<float>((dx * cosine + qx) - dy * sine);
-        vm_ycoord[i] = static_cast<float>((dy * cosine + dx * sine) + qy);
+        const double x = (dx * cosine + qx) - dy * sine;
+        const double y = (dy * cosine + dx * sine) + qy;
+        if (!(std::fabs(x) <= FLT_MAX && std::fabs(y) <= FLT_MAX)) return false;
+        vm_xcoord[i] = static_cast<float>(x);
+        vm_ycoord[i] = static_cast<float>(y);
+        return true;
     }
 };
 
@@ -89,8 +100,10 @@ Mapping mappingOf(const CndPatternState* pattern, int a) {
 }
 
 // Copies the segment record in slot src (a range segment or its saved copy),
-// of k points, into the open slot, its points appended at *pointCount and mapped.
-void copySegment(std::int32_t src, std::int32_t k, std::int32_t* pointCount, const Mapping& mapping) {
+// of k points, into the open slot, its points appended at *pointCount and
+// mapped. False when a point could not be mapped: the slot then names no
+// points and neither count takes the copy in.
+bool copySegment(std::int32_t src, std::int32_t k, std::int32_t* pointCount, const Mapping& mapping) {
     const std::int32_t f = vm_sgmt3[src].first;
     const std::int32_t d = openSegment();
     copyElements(vm_sgmt1, d, src, 1);
@@ -105,9 +118,15 @@ void copySegment(std::int32_t src, std::int32_t k, std::int32_t* pointCount, con
     copyCoordinates(vm_xcoord, p, f, k);
     copyCoordinates(vm_ycoord, p, f, k);
     copyElements(vm_linetype, p, f, k);
-    for (std::int32_t i = p; i < p + k; ++i) mapping.apply(i);
+    for (std::int32_t i = p; i < p + k; ++i) {
+        if (!mapping.apply(i)) {
+            vm_sgmt1[d].count = 0;
+            return false;
+        }
+    }
     *pointCount = p + k;
     incVMSegmentCount(1);
+    return true;
 }
 
 // Records of segments from..to onto slot dest onwards, in all four arrays.
@@ -119,7 +138,8 @@ void copyRecords(std::int32_t dest, std::int32_t from, std::int32_t to) {
     copyElements(vm_sgmt4, dest, from, count);
 }
 
-// copyMarkedSegments, returning the number of segments copied (-1 on a null pointer).
+// copyMarkedSegments, returning the number of segments copied (-1 on a null
+// pointer, kBeyondFloatRange when a copy stopped at an unmappable point).
 std::int32_t placeCopies(CndPatternState* pattern, std::int32_t* pointCount) {
     if (pattern == nullptr || pointCount == nullptr) return -1;
     int a;
@@ -153,7 +173,10 @@ std::int32_t placeCopies(CndPatternState* pattern, std::int32_t* pointCount) {
         const std::int32_t src = overlaps && seg >= d0 ? saved + (seg - d0) : seg;
         const std::int32_t k = std::max<std::int32_t>(vm_sgmt1[src].count, 0);
         if (openSegment() + 1 >= kSegmentLimit || *pointCount + k >= kPointLimit) break;
-        copySegment(src, k, pointCount, mapping);
+        if (!copySegment(src, k, pointCount, mapping)) {
+            stepBack();
+            return kBeyondFloatRange;
+        }
         ++copies;
     }
     // The last copy, or the segment below the open slot, becomes the open segment.
@@ -168,8 +191,9 @@ void dropWithdrawnPoints(std::int32_t s, std::int32_t pointCount) {
 }
 
 // A pattern point while both patterns are idle; n is its index, withdrawn.
-void place(CndPatternState* pattern, CndReadState* state, std::int32_t n) {
-    if (n < 1) return;  // no point before it to place a copy onto
+// 0, or -1 after reporting a placement beyond the float range.
+int place(CndPatternState* pattern, CndReadState* state, std::int32_t n) {
+    if (n < 1) return 0;  // no point before it to place a copy onto
     if (state->cornerMarkCount != 0 && n >= 2) {
         pattern->threePoint = 1;
         setPoint(pattern->targetPoints[0], n - 2);
@@ -191,22 +215,28 @@ void place(CndPatternState* pattern, CndReadState* state, std::int32_t n) {
     closeSegment(state->runFlag, state->pointCount - 1, state->defaultType, state);
     vm_sgmt1[openSegment()].count = 1;
     // Slots from here up now hold copies or the new open segment, not a range's segments.
-    cutRangesBelow(pattern, copies > 0 ? from : openSegment());
+    cutRangesBelow(pattern, copies != 0 ? from : openSegment());
+    if (copies == kBeyondFloatRange) {
+        // The design would hold points the host cannot: it is beyond what it can take.
+        error(2005, 50, 5, kTotalPointLimit, 0, nullptr);
+        return -1;
+    }
+    return 0;
 }
 
 }  // namespace
 
-void handlePatternPoint(CndPatternState* pattern, CndReadState* state) {
-    if (pattern == nullptr || state == nullptr) return;
+int handlePatternPoint(CndPatternState* pattern, CndReadState* state) {
+    if (pattern == nullptr || state == nullptr) return 0;
     state->pointCount -= 1;
-    if (state->lastKind == kKindColumn) return;  // right after a column point it is only dropped
+    if (state->lastKind == kKindColumn) return 0;  // right after a column point it is only dropped
     const std::int32_t n = state->pointCount;
     state->edgeState = 1;
     if (capture(&pattern->pair1State, &pattern->pairPoints[0], &pattern->range1First, &pattern->range1Last, n))
-        return;
+        return 0;
     if (capture(&pattern->pair2State, &pattern->pairPoints[2], &pattern->range2First, &pattern->range2Last, n))
-        return;
-    place(pattern, state, n);
+        return 0;
+    return place(pattern, state, n);
 }
 
 int copyMarkedSegments(CndPatternState* pattern, std::int32_t* pointCount) {

@@ -1,7 +1,9 @@
 // Pattern points fed through the record step one record at a time, in raw
 // file units: recording of the two ranges, placed copies (two and three
 // target points, rotation, scale), the copy limits, and low memory.
+#include <cfloat>
 #include <cmath>
+#include <filesystem>
 
 #include "cnd/patterns.h"
 #include "cnd/points.h"
@@ -456,6 +458,86 @@ TEST_F(Patterns, AHostWithoutBlockBuffersGetsTheSameCopy) {
         if (nth == 0) want = pointsOf(2);
         EXPECT_EQ(pointsOf(2), want);
     }
+}
+
+// A copy whose mapped points have no float is not stored: the copies before it
+// stay, that one is counted nowhere, and the design is reported as too large.
+TEST_F(Patterns, ACopyBeyondTheFloatRangeEndsThePlacement) {
+    struct Case {
+        const char* behaviour;
+        Point second;  // the second segment's last point, set in place
+        int code;
+    } cases[] = {
+        {"mapped within the range", {0.49f * FLT_MAX, 3}, 0},
+        {"x mapped beyond the range", {0.51f * FLT_MAX, 3}, -1},
+        {"y mapped beyond the range", {5, -0.51f * FLT_MAX}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        SetUp();
+        // Pattern 1 over segments 1 and 2, R = (0, 0), S = (10, 0); then a
+        // segment of its own below the anchor's, which the placement replaces.
+        ASSERT_EQ(feed({plain(0, 0), function(16, 0), pat(10, 0), plain(0, 0), plain(5, 0), kBreak, plain(10, 0),
+                        plain(5, 3), pat(999, 999), function(17, 0), plain(100, 100), kBreak}),
+                  0);
+        vm_xcoord[4] = c.second.x;
+        vm_ycoord[4] = c.second.y;
+        const int points = state.pointCount;
+        standin::clearCalls();
+        // Three points, scale 2, turned by a half: (x, y) goes to (50 - 2x, 50 - 2y).
+        EXPECT_EQ(feed({plain(50, 50), corner(50, 70), pat(40, 50)}), c.code);
+        EXPECT_EQ(standin::callsNamed("error").size(), c.code == 0 ? 0u : 1u);
+        if (c.code != 0) {
+            EXPECT_EQ(standin::callsNamed("error")[0].ints, (std::vector<long long>{2005, 50, 5, 100000, 0}));
+        }
+        // The anchor stays; the copies fill slots 4 on, and a segment opens above them.
+        const int copies = c.code == 0 ? 2 : 1;
+        EXPECT_EQ(state.pointCount, points + 1 + 2 * copies);
+        EXPECT_EQ(getVMSegmentCount(), 4 + copies);
+        expectNear(pointsOf(4), {{50, 50}, {40, 50}});
+        EXPECT_EQ(open().count, 1);
+        for (int i = 0; i < state.pointCount; ++i) {
+            EXPECT_TRUE(std::isfinite(pointAt(i).x) && std::isfinite(pointAt(i).y)) << "point " << i;
+            EXPECT_LE(std::fabs(pointAt(i).x), FLT_MAX);
+        }
+    }
+}
+
+// Each three-point placement anchored on the last point of the copy before it
+// scales by that point's distance: the copies grow about 30000 times a time.
+std::vector<Record> compoundingPlacements(int placements) {
+    std::vector<Record> recs = {plain(0, 0),     function(16, 0), pat(1, 0),       plain(0, 0), plain(30000, 0),
+                                pat(5, 5),       function(17, 0), plain(100, 100), plain(200, 200)};
+    for (int i = 0; i < placements; ++i) {
+        recs.push_back(corner(7, 7));
+        recs.push_back(pat(0, -30000));
+    }
+    return recs;
+}
+
+class PatternFiles : public ConvertTest {};
+
+TEST_F(PatternFiles, PlacementsGrowingPastTheFloatRangeFailTheConversion) {
+    // Eight placements reach about 3e38, still a float: the design is normalised.
+    ASSERT_EQ(convert(compoundingPlacements(8), true), 0);
+    EXPECT_TRUE(standin::callsNamed("error").empty());
+    const int last = getVMSegmentCount() - 1;
+    for (int i = 0; i < vm_sgmt3[last].first + vm_sgmt1[last].count; ++i) {
+        EXPECT_TRUE(pointAt(i).x >= 0 && pointAt(i).x <= 636 && pointAt(i).y >= 0 && pointAt(i).y <= 389)
+            << "point " << i << " " << pointAt(i);
+    }
+    EXPECT_FALSE(readFile(output).empty());
+
+    // The ninth would not be: it is not stored, and nothing is saved.
+    std::filesystem::remove(output);
+    SetUp();
+    EXPECT_EQ(convert(compoundingPlacements(9), true), -1);
+    const auto errors = standin::callsNamed("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].ints, (std::vector<long long>{2005, 50, 5, 100000, 0}));
+    EXPECT_TRUE(standin::callsNamed("savzix").empty());
+    EXPECT_EQ(standin::callsNamed("statlnPleaseWait").size(), 2u);  // the end steps ran
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 TEST_F(Patterns, NullPointersChangeNothing) {
