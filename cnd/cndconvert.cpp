@@ -14,6 +14,7 @@
 #include "cndread.h"
 #include "cndstate.h"
 #include "fillsettings.h"
+#include "floatrange.h"
 #include "functions.h"
 #include "header.h"
 #include "numeric.h"
@@ -81,7 +82,8 @@ int handleRecord(const unsigned char* rec, CndPatternState* pattern, CndReadStat
         state->breakPending = 0;
     }
     storePoint(rec, state);
-    return dispatchStitch(rec, pattern, state);
+    const int r = dispatchStitch(rec, pattern, state);
+    return r == 0 && beyondFloatRange() ? -1 : r;
 }
 
 void decodeStitchPoint(const unsigned char* rec, float* x, float* y) {

@@ -29,7 +29,8 @@ class CndReadState;
 // One record of the loop: a function record is decoded; a stitch record
 // flushes pending offsets, advances a short run, is tested against the point
 // limits, closes a pending segment, is stored and dispatched. 0 to go on; -1
-// at a point limit (reported); else a handler's code.
+// at a point limit or after a computed point beyond the float range (both
+// reported); else a handler's code.
 int handleRecord(const unsigned char* rec, CndPatternState* pattern, CndReadState* state);
 
 // Opens path with "rb" into *fileSlot: 0, or -1 (error 2 reported unless an argument is null).

@@ -6,6 +6,7 @@
 #include "../arrays/parray.h"
 #include "../host/Drevan.h"
 #include "../host/Tamlet.h"
+#include "floatrange.h"
 
 // Only the point arrays have constructors; initCndState sets everything else.
 CndPatternState::CndPatternState() {}
@@ -15,6 +16,7 @@ CndReadState::~CndReadState() {}
 
 void initCndState(CndPatternState* pattern, CndReadState* state, std::FILE** fileSlot) {
     if (pattern == nullptr || state == nullptr || fileSlot == nullptr) return;
+    clearBeyondFloatRange();
 
     pattern->range1Last = pattern->range1First = pattern->range2Last = pattern->range2First = -1;
     pattern->pair2State = pattern->pair1State = pattern->threePoint = pattern->patternPair = 0;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "columntype.h"
+#include "floatrange.h"
 #include "points.h"
 
 namespace {
@@ -115,10 +116,16 @@ int fitColumnArc(std::int32_t n, std::int32_t* columnState, signed char columnVa
     const Rung b{pointCoord(n - 2), pointCoord(n - 1)};
     const Rung fitted = fittedRung(a, c, b);
 
-    vm_xcoord[n - 4] = static_cast<float>(fitted.first.x);
-    vm_ycoord[n - 4] = static_cast<float>(fitted.first.y);
-    vm_xcoord[n - 3] = static_cast<float>(fitted.second.x);
-    vm_ycoord[n - 3] = static_cast<float>(fitted.second.y);
+    // Rungs between copies placed far out can fit past the float range.
+    if (fitsFloat(fitted.first.x) && fitsFloat(fitted.first.y) && fitsFloat(fitted.second.x) &&
+        fitsFloat(fitted.second.y)) {
+        vm_xcoord[n - 4] = static_cast<float>(fitted.first.x);
+        vm_ycoord[n - 4] = static_cast<float>(fitted.first.y);
+        vm_xcoord[n - 3] = static_cast<float>(fitted.second.x);
+        vm_ycoord[n - 3] = static_cast<float>(fitted.second.y);
+    } else {
+        noteBeyondFloatRange();
+    }
     *columnState = 0;
     setColumnType(openSegment(), (columnVariant + 4) * 3);
     return 0;

@@ -10,7 +10,8 @@
 // Rewrites points n-4 and n-3 as the rung fitted between the rung (n-6, n-5)
 // and the rung (n-2, n-1) around the corner point n-4 (indices below 0 reach
 // point 0), sets *columnState to 0 and makes the open segment type 12 (15 for
-// variant 1). Returns 0; -1 with nothing read or written when columnState is null.
+// variant 1). A rung that would pass the float range is not written but
+// noted (floatrange.h). Returns 0; -1 with nothing read or written when columnState is null.
 int fitColumnArc(std::int32_t n, std::int32_t* columnState, signed char columnVariant);
 
 // Direction of q seen from p in radians, signed, in (-pi, pi].

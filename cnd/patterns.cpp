@@ -5,7 +5,6 @@
 #include "patterns.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 #include "../arrays/parray.h"
@@ -13,9 +12,9 @@
 #include "../host/Korva.h"
 #include "../host/Tamlet.h"
 #include "blockcopy.h"
+#include "floatrange.h"
 #include "patternranges.h"
 #include "points.h"
-#include "recordrules.h"
 #include "segments.h"
 #include "stitches.h"
 
@@ -66,14 +65,13 @@ struct Mapping {
     double rx, ry, qx, qy, sine, cosine, scale;
 
     // Maps point i in place; false, with nothing stored, when either mapped
-    // coordinate is not finite or has no float (copies placed on copies
-    // compound their scales, and an infinite point makes the whole design NaN).
+    // coordinate has no float (copies placed on copies compound their scales).
     bool apply(std::int32_t i) const {
         const double dx = (static_cast<double>(vm_xcoord[i]) - rx) * scale;
         const double dy = (static_cast<double>(vm_ycoord[i]) - ry) * scale;
         const double x = (dx * cosine + qx) - dy * sine;
         const double y = (dy * cosine + dx * sine) + qy;
-        if (!(std::fabs(x) <= FLT_MAX && std::fabs(y) <= FLT_MAX)) return false;
+        if (!fitsFloat(x) || !fitsFloat(y)) return false;
         vm_xcoord[i] = static_cast<float>(x);
         vm_ycoord[i] = static_cast<float>(y);
         return true;
@@ -139,7 +137,8 @@ void copyRecords(std::int32_t dest, std::int32_t from, std::int32_t to) {
 }
 
 // copyMarkedSegments, returning the number of segments copied (-1 on a null
-// pointer, kBeyondFloatRange when a copy stopped at an unmappable point).
+// pointer, kBeyondFloatRange when a copy stopped at an unmappable point,
+// which is noted for the record step to end the conversion).
 std::int32_t placeCopies(CndPatternState* pattern, std::int32_t* pointCount) {
     if (pattern == nullptr || pointCount == nullptr) return -1;
     int a;
@@ -174,6 +173,7 @@ std::int32_t placeCopies(CndPatternState* pattern, std::int32_t* pointCount) {
         const std::int32_t k = std::max<std::int32_t>(vm_sgmt1[src].count, 0);
         if (openSegment() + 1 >= kSegmentLimit || *pointCount + k >= kPointLimit) break;
         if (!copySegment(src, k, pointCount, mapping)) {
+            noteBeyondFloatRange();
             stepBack();
             return kBeyondFloatRange;
         }
@@ -191,9 +191,8 @@ void dropWithdrawnPoints(std::int32_t s, std::int32_t pointCount) {
 }
 
 // A pattern point while both patterns are idle; n is its index, withdrawn.
-// 0, or -1 after reporting a placement beyond the float range.
-int place(CndPatternState* pattern, CndReadState* state, std::int32_t n) {
-    if (n < 1) return 0;  // no point before it to place a copy onto
+void place(CndPatternState* pattern, CndReadState* state, std::int32_t n) {
+    if (n < 1) return;  // no point before it to place a copy onto
     if (state->cornerMarkCount != 0 && n >= 2) {
         pattern->threePoint = 1;
         setPoint(pattern->targetPoints[0], n - 2);
@@ -214,29 +213,24 @@ int place(CndPatternState* pattern, CndReadState* state, std::int32_t n) {
     const std::int32_t copies = placeCopies(pattern, &state->pointCount);
     closeSegment(state->runFlag, state->pointCount - 1, state->defaultType, state);
     vm_sgmt1[openSegment()].count = 1;
-    // Slots from here up now hold copies or the new open segment, not a range's segments.
+    // Slots from here up now hold copies or the new open segment, not a range's
+    // segments; a copy stopped beyond the float range wrote its slot too.
     cutRangesBelow(pattern, copies != 0 ? from : openSegment());
-    if (copies == kBeyondFloatRange) {
-        // The design would hold points the host cannot: it is beyond what it can take.
-        error(2005, 50, 5, kTotalPointLimit, 0, nullptr);
-        return -1;
-    }
-    return 0;
 }
 
 }  // namespace
 
-int handlePatternPoint(CndPatternState* pattern, CndReadState* state) {
-    if (pattern == nullptr || state == nullptr) return 0;
+void handlePatternPoint(CndPatternState* pattern, CndReadState* state) {
+    if (pattern == nullptr || state == nullptr) return;
     state->pointCount -= 1;
-    if (state->lastKind == kKindColumn) return 0;  // right after a column point it is only dropped
+    if (state->lastKind == kKindColumn) return;  // right after a column point it is only dropped
     const std::int32_t n = state->pointCount;
     state->edgeState = 1;
     if (capture(&pattern->pair1State, &pattern->pairPoints[0], &pattern->range1First, &pattern->range1Last, n))
-        return 0;
+        return;
     if (capture(&pattern->pair2State, &pattern->pairPoints[2], &pattern->range2First, &pattern->range2Last, n))
-        return 0;
-    return place(pattern, state, n);
+        return;
+    place(pattern, state, n);
 }
 
 int copyMarkedSegments(CndPatternState* pattern, std::int32_t* pointCount) {

@@ -9,15 +9,15 @@
 #include "cndstate.h"
 
 // Kind 4, after the driver stored its point at pointCount - 1. The point is
-// withdrawn; it opens or closes a range, or places a copy. 0; -1 after
-// reporting error 2005 when a copied point would pass the float range (the
-// copies before it stay, that one is dropped). 0 and nothing done on a null pointer.
-int handlePatternPoint(CndPatternState* pattern, CndReadState* state);
+// withdrawn; it opens or closes a range, or places a copy. A copy whose
+// mapped points pass the float range is dropped and noted (floatrange.h);
+// the copies before it stay. Does nothing on a null pointer.
+void handlePatternPoint(CndPatternState* pattern, CndReadState* state);
 
 // Writes one copy of each of the selected range's segments, as they were
 // before the placement, from the open slot on, mapped from the reference pair
 // onto the target points, and advances *pointCount by the points copied.
 // Stops before a copy would make 4000 segments or 100000 points. Returns 0; -1 with nothing done
 // when a pointer is null; -1 when it stopped at a copy whose mapped points pass the float
-// range (the copies before it stay; that one is not counted).
+// range (the copies before it stay; that one is not counted, and is noted).
 int copyMarkedSegments(CndPatternState* pattern, std::int32_t* pointCount);

@@ -140,7 +140,7 @@ int dispatchStitch(const unsigned char* rec, CndPatternState* pattern, CndReadSt
         r = handleCornerPoint(state);
         break;
     case kKindPattern:
-        r = handlePatternPoint(pattern, state);
+        handlePatternPoint(pattern, state);
         break;
     default:
         break;  // kinds 5 and 6 have no handler: the point stays, uncounted

@@ -517,27 +517,49 @@ std::vector<Record> compoundingPlacements(int placements) {
 
 class PatternFiles : public ConvertTest {};
 
-TEST_F(PatternFiles, PlacementsGrowingPastTheFloatRangeFailTheConversion) {
-    // Eight placements reach about 3e38, still a float: the design is normalised.
-    ASSERT_EQ(convert(compoundingPlacements(8), true), 0);
-    EXPECT_TRUE(standin::callsNamed("error").empty());
-    const int last = getVMSegmentCount() - 1;
-    for (int i = 0; i < vm_sgmt3[last].first + vm_sgmt1[last].count; ++i) {
-        EXPECT_TRUE(pointAt(i).x >= 0 && pointAt(i).x <= 636 && pointAt(i).y >= 0 && pointAt(i).y <= 389)
-            << "point " << i << " " << pointAt(i);
+// A design within the float range is normalised into the working area; one
+// whose next point would pass it fails with error 2005, whichever step would
+// have stored that point, and nothing is saved.
+TEST_F(PatternFiles, DesignsPastTheFloatRangeFailTheConversion) {
+    // The column bends at the corner point: its rung is fitted on an arc.
+    const std::vector<Record> bentColumn = {column(4352, -26657), corner(0, -10274), plain(4128, 0)};
+    struct Case {
+        const char* behaviour;
+        int placements;
+        std::vector<Record> then;
+        bool fits;
+    } cases[] = {
+        {"eight placements reach about 3e38, still floats", 8, {}, true},
+        {"a ninth copy would pass the float range", 9, {}, false},
+        {"a column bent after a copy near the origin", 1, bentColumn, true},
+        {"a column bent after a copy near 3e38 fits its rung past the range", 8, bentColumn, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        SetUp();
+        std::filesystem::remove(output);
+        std::vector<Record> recs = compoundingPlacements(c.placements);
+        recs.insert(recs.end(), c.then.begin(), c.then.end());
+        const int result = convert(recs, true);
+        EXPECT_EQ(standin::callsNamed("statlnPleaseWait").size(), 2u);  // the end steps ran
+        if (c.fits) {
+            ASSERT_EQ(result, 0);
+            EXPECT_TRUE(standin::callsNamed("error").empty());
+            const int last = getVMSegmentCount() - 1;
+            for (int i = 0; i < vm_sgmt3[last].first + vm_sgmt1[last].count; ++i) {
+                EXPECT_TRUE(pointAt(i).x >= 0 && pointAt(i).x <= 636 && pointAt(i).y >= 0 && pointAt(i).y <= 389)
+                    << "point " << i << " " << pointAt(i);
+            }
+            EXPECT_FALSE(readFile(output).empty());
+        } else {
+            EXPECT_EQ(result, -1);
+            const auto errors = standin::callsNamed("error");
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].ints, (std::vector<long long>{2005, 50, 5, 100000, 0}));
+            EXPECT_TRUE(standin::callsNamed("savzix").empty());
+            EXPECT_FALSE(std::filesystem::exists(output));
+        }
     }
-    EXPECT_FALSE(readFile(output).empty());
-
-    // The ninth would not be: it is not stored, and nothing is saved.
-    std::filesystem::remove(output);
-    SetUp();
-    EXPECT_EQ(convert(compoundingPlacements(9), true), -1);
-    const auto errors = standin::callsNamed("error");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].ints, (std::vector<long long>{2005, 50, 5, 100000, 0}));
-    EXPECT_TRUE(standin::callsNamed("savzix").empty());
-    EXPECT_EQ(standin::callsNamed("statlnPleaseWait").size(), 2u);  // the end steps ran
-    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 TEST_F(Patterns, NullPointersChangeNothing) {
