@@ -193,11 +193,15 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "trovek-convert: conversion failed (result %d)\n", result);
         return 1;
     }
+    // A design on stdout is all that stdout holds.
+    const bool designOnStdout = paths.size() > 1 && standin::namedDescriptor(output.c_str()) == 1;
+    std::FILE* summary = designOnStdout ? stderr : stdout;
     const int segments = getVMSegmentCount();
-    std::printf("%s: %d segments, %lld points -> %s\n", paths[0].c_str(), segments, standin::pointTotal(segments),
-                paths.size() > 1 ? paths[1].c_str() : "no output");
-    if (std::fflush(stdout) == 0) return 0;
-    std::fprintf(stderr, "trovek-convert: cannot write to stdout: %s\n", std::strerror(errno));
+    std::fprintf(summary, "%s: %d segments, %lld points -> %s\n", paths[0].c_str(), segments,
+                 standin::pointTotal(segments), paths.size() > 1 ? paths[1].c_str() : "no output");
+    if (std::fflush(summary) == 0) return 0;
+    std::fprintf(stderr, "trovek-convert: cannot write to %s: %s\n", designOnStdout ? "stderr" : "stdout",
+                 std::strerror(errno));
     return 1;
 }
 
