@@ -429,14 +429,14 @@ TEST_F(Cli, ANamedFifoIsWrittenInto) {
 class DefaultEndingSignals {
 public:
     DefaultEndingSignals() {
-        for (int k = 0; k < 3; ++k) signal_(kSignals[k], SIG_DFL, &before_[k]);
+        for (int k = 0; k < 3; ++k) setAction(kSignals[k], SIG_DFL, &before_[k]);
     }
     ~DefaultEndingSignals() {
         for (int k = 0; k < 3; ++k) sigaction(kSignals[k], &before_[k], nullptr);
     }
 
 private:
-    static void signal_(int s, void (*action)(int), struct sigaction* before) {
+    static void setAction(int s, void (*action)(int), struct sigaction* before) {
         struct sigaction sa {};
         sa.sa_handler = action;
         sigemptyset(&sa.sa_mask);
