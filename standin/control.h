@@ -63,6 +63,12 @@ HOST_API void onError(std::function<void(int code, const char* text)> sink);
 // 0 after a success or a failure without a system reason.
 HOST_API int lastSaveErrno();
 
+// The open descriptor a design saved to path goes through: path is one of the
+// system's names for a descriptor of this process (/dev/stdout, /dev/fd/N,
+// /proc/self/fd/N, ...), directly or through symbolic links; -1 when it names
+// none (always on Windows).
+HOST_API int namedDescriptor(const char* path);
+
 // The segment slot of the newest initk since the last reset, -1 when none;
 // kept whether or not calls are recorded. After a conversion it is the slot
 // the final close opened, whose first point is the conversion's point count.

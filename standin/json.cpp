@@ -1,16 +1,21 @@
 // savzix: the design as one JSON object, written to a short-named temporary
-// beside the file (links followed), renamed onto it: no partial file is left.
-// Relies on mkstemp and an atomic replace (rename, or MoveFileEx on Windows);
-// floats are printed as %.9g would print them, through std::to_chars. The
-// text goes to the file piece by piece through a fixed buffer, so a large
-// design needs no memory of its size.
+// beside the file (links followed), renamed onto it: no partial file is left,
+// and a SIGINT, SIGTERM or SIGHUP that ends the process mid-save removes the
+// temporary. A named descriptor (/dev/stdout), a device or a pipe is written
+// into instead. Relies on mkstemp, an atomic replace (rename, or MoveFileEx on
+// Windows) and POSIX signals; floats are printed as %.9g would print them,
+// through std::to_chars. The text goes to the file piece by piece through a
+// fixed buffer, so a large design needs no memory of its size.
 #if defined(_WIN32)
 #  include <io.h>
 #else
+#  include <fcntl.h>
+#  include <signal.h>
 #  include <sys/stat.h>
 #  include <unistd.h>
 #endif
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -236,11 +241,64 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Writes the design's text to the open file fd and closes it: true when all
+// of it was written.
+bool writeAndClose(int fd, const ZixHeader* h, int segmentCount) {
+    std::FILE* f = fdopen(fd, "wb");
+    if (f == nullptr) {
+        failWithErrno();
+        close(fd);
+        return false;
+    }
+    bool ok = writeDesign(f, h, segmentCount) || failWithErrno();
+    if (std::fclose(f) != 0 && ok) ok = failWithErrno();
+    return ok;
+}
+
 #if !defined(_WIN32)
+// The decimal descriptor number text stands for, as the system's fd
+// directories spell it (no sign, no leading zero); -1 for anything else.
+int descriptorNumber(const std::string& text) {
+    if (text.empty() || text.size() > 9 || (text.size() > 1 && text[0] == '0')) return -1;
+    int n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// The descriptor of this process that path names by one of the system's
+// names for one (/dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N,
+// /proc/self/fd/N, /proc/thread-self/fd/N, /proc/PID/fd/N of our own PID),
+// read as text with empty and "." components dropped; -1 for any other path.
+int descriptorNamedBy(const std::string& path) {
+    if (path.empty() || path[0] != '/') return -1;
+    std::string tidy;
+    for (std::size_t at = 0; at < path.size();) {
+        std::size_t next = path.find('/', at);
+        if (next == std::string::npos) next = path.size();
+        const std::string part = path.substr(at, next - at);
+        if (!part.empty() && part != ".") tidy += "/" + part;
+        at = next + 1;
+    }
+    if (tidy == "/dev/stdin") return 0;
+    if (tidy == "/dev/stdout") return 1;
+    if (tidy == "/dev/stderr") return 2;
+    const std::size_t slash = tidy.rfind('/');
+    const std::string dir = tidy.substr(0, slash);
+    const bool ours = dir == "/dev/fd" || dir == "/proc/self/fd" || dir == "/proc/thread-self/fd" ||
+                      dir == "/proc/" + std::to_string(getpid()) + "/fd";
+    return ours ? descriptorNumber(tidy.substr(slash + 1)) : -1;
+}
+
 // Follows symbolic links from *path to where they end (a file that need not
-// exist yet): false with errno set on a loop or a link that cannot be read.
-bool followLinks(std::string* path) {
+// exist yet), stopping at a name of an open descriptor, whose number goes to
+// *descriptor (else -1): what such a name links to is the descriptor's file,
+// not a path. False with errno set on a loop or a link that cannot be read.
+bool followLinks(std::string* path, int* descriptor) {
     for (int hops = 0;; ++hops) {
+        if ((*descriptor = descriptorNamedBy(*path)) >= 0) return true;
         struct stat st;
         if (lstat(path->c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
         if (hops == 40) {
@@ -259,30 +317,130 @@ bool followLinks(std::string* path) {
     }
 }
 
-// Devices and pipes cannot be replaced: the text is written into them.
-bool writeInto(const std::string& path, const ZixHeader* h, int segmentCount) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return failWithErrno();
-    bool ok = writeDesign(f, h, segmentCount) || failWithErrno();
-    if (std::fclose(f) != 0 && ok) ok = failWithErrno();
-    return ok;
+// An open descriptor is written through a copy of itself, as it was opened:
+// at its offset, appending when it appends; the descriptor stays open.
+bool writeThrough(int descriptor, const ZixHeader* h, int segmentCount) {
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags < 0) return failWithErrno();
+    if ((flags & O_ACCMODE) == O_RDONLY) {
+        errno = EBADF;
+        return failWithErrno();
+    }
+    const int copy = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return failWithErrno();
+    return writeAndClose(copy, h, segmentCount);
 }
+
+// Devices, pipes and terminals cannot be replaced: the text is written into
+// what path names (never created, and a terminal never becomes ours).
+bool writeInto(const char* path, const ZixHeader* h, int segmentCount) {
+    const int fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return failWithErrno();
+    return writeAndClose(fd, h, segmentCount);
+}
+
+// The temporary of the save in progress, for the signal handler; null
+// outside the time it exists.
+std::atomic<const char*> pendingTemporary{nullptr};
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Removes the temporary, then ends the process as the signal would have:
+// SA_RESETHAND gave it back its default action, and the raised signal is
+// delivered as the handler returns. Only async-signal-safe calls.
+void removeTemporaryAndEnd(int signal) {
+    const int savedErrno = errno;
+    if (const char* name = pendingTemporary.load()) unlink(name);
+    raise(signal);
+    errno = savedErrno;
+}
+
+// Blocks the ending signals in this thread while it lives.
+class EndingSignalsBlocked {
+public:
+    EndingSignalsBlocked() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int s : kEndingSignals) sigaddset(&set, s);
+        sigprocmask(SIG_BLOCK, &set, &before_);
+    }
+    ~EndingSignalsBlocked() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
+    EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
+
+private:
+    sigset_t before_;
+};
 #endif
 
-// Writes the design's text to path through a temporary file beside the file
-// path names (through its links), renamed onto it: true when in place; else
+// The save's temporary file. While it exists, a SIGINT, SIGTERM or SIGHUP
+// that would end the process removes it first; signals a host handles or
+// ignores are left to it, and every disposition is as it was afterwards.
+class Temporary {
+public:
+    Temporary() {
+#if !defined(_WIN32)
+        struct sigaction removing {};
+        removing.sa_handler = removeTemporaryAndEnd;
+        removing.sa_flags = SA_RESETHAND;
+        sigemptyset(&removing.sa_mask);
+        for (int s : kEndingSignals) sigaddset(&removing.sa_mask, s);
+        for (std::size_t k = 0; k < kSignals; ++k) {
+            struct sigaction& was = before_[k];
+            caught_[k] = sigaction(kEndingSignals[k], nullptr, &was) == 0 && (was.sa_flags & SA_SIGINFO) == 0 &&
+                         was.sa_handler == SIG_DFL && sigaction(kEndingSignals[k], &removing, nullptr) == 0;
+        }
+#endif
+    }
+    ~Temporary() {
+#if !defined(_WIN32)
+        EndingSignalsBlocked blocked;  // a signal meanwhile finds the old disposition
+        pendingTemporary.store(nullptr);
+        for (std::size_t k = 0; k < kSignals; ++k)
+            if (caught_[k]) sigaction(kEndingSignals[k], &before_[k], nullptr);
+#endif
+    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    // Creates the file from the mkstemp template *name, which must outlive
+    // this object: its descriptor, or -1 with errno set.
+    int create(std::string* name) {
+#if defined(_WIN32)
+        return mkstemp(name->data());
+#else
+        EndingSignalsBlocked blocked;  // no signal between the file and its record
+        const int fd = mkstemp(name->data());
+        if (fd >= 0) pendingTemporary.store(name->c_str());
+        return fd;
+#endif
+    }
+
+private:
+#if !defined(_WIN32)
+    static constexpr std::size_t kSignals = sizeof kEndingSignals / sizeof kEndingSignals[0];
+    struct sigaction before_[kSignals];
+    bool caught_[kSignals];
+#endif
+};
+
+// Writes the design's text to path: through the descriptor path names, into
+// a device or pipe, or else through a temporary file beside the file path
+// names (through its links), renamed onto it. True when in place; else
 // saveErrno tells why.
-bool writeReplacing(const char* path, const ZixHeader* h, int segmentCount) {
+bool save(const char* path, const ZixHeader* h, int segmentCount) {
     std::string target = path;
 #if !defined(_WIN32)
-    if (!followLinks(&target)) return failWithErrno();
+    int descriptor = -1;
+    if (!followLinks(&target, &descriptor)) return failWithErrno();
+    if (descriptor >= 0) return writeThrough(descriptor, h, segmentCount);
     struct stat existing;
-    const bool exists = stat(target.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) return writeInto(target, h, segmentCount);
+    const bool exists = stat(path, &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) return writeInto(path, h, segmentCount);
 #endif
     // A short name: the target's own name may already be as long as the system allows.
     std::string tmp = directoryOf(target) + ".trovek-XXXXXX";
-    const int fd = mkstemp(tmp.data());
+    Temporary temporary;
+    const int fd = temporary.create(&tmp);
     if (fd < 0) return failWithErrno();
     bool ok = true;
 #if !defined(_WIN32)
@@ -296,18 +454,13 @@ bool writeReplacing(const char* path, const ZixHeader* h, int segmentCount) {
         umask(mask);
         mode = 0666 & ~mask;
     }
-    if (fchmod(fd, mode) != 0) ok = failWithErrno();
-#endif
-    std::FILE* f = ok ? fdopen(fd, "wb") : nullptr;
-    if (f == nullptr) {
-        if (ok) ok = failWithErrno();
+    if (fchmod(fd, mode) != 0) {
+        failWithErrno();
         close(fd);
-        std::remove(tmp.c_str());
-        return false;
+        ok = false;
     }
-    if (!writeDesign(f, h, segmentCount)) ok = failWithErrno();
-    if (std::fflush(f) != 0 && ok) ok = failWithErrno();
-    if (std::fclose(f) != 0 && ok) ok = failWithErrno();
+#endif
+    if (ok) ok = writeAndClose(fd, h, segmentCount);
     if (ok && !replaceFile(tmp.c_str(), target.c_str())) ok = failWithErrno();
     if (!ok) std::remove(tmp.c_str());
     return ok;
@@ -322,7 +475,7 @@ int savzix(char* path, ZixHeader* header, int a, int segmentCount, int b) {
     if (standin::detail::injected(standin::Fault::savzix, &code)) return code;
     if (path == nullptr || header == nullptr) return 1;
     try {
-        return writeReplacing(path, header, segmentCount) ? 0 : 1;
+        return save(path, header, segmentCount) ? 0 : 1;
     } catch (...) {
         return 1;
     }
@@ -330,4 +483,15 @@ int savzix(char* path, ZixHeader* header, int a, int segmentCount, int b) {
 
 namespace standin {
 int lastSaveErrno() { return saveErrno; }
+
+int namedDescriptor(const char* path) {
+#if defined(_WIN32)
+    (void)path;
+    return -1;
+#else
+    std::string target = path != nullptr ? path : "";
+    int descriptor = -1;
+    return followLinks(&target, &descriptor) ? descriptor : -1;
+#endif
+}
 }  // namespace standin

@@ -1,9 +1,11 @@
 // trovek-convert end to end, as a child process: the converted design JSON,
-// error reports with their reasons, exit codes, and what is left on disk.
+// error reports with their reasons, exit codes, and what is left on disk;
+// OUTPUT as a file, a link, a device, a pipe or a descriptor, and a save
+// ended by a signal (sent mid-save through strace, where it runs).
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,8 +13,11 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "fuzz/json.h"
 #include "support/cndbuilder.h"
 
 namespace {
@@ -26,21 +31,56 @@ struct RunResult {
 
 class Cli : public ::testing::Test {
 protected:
-    // Runs the command with args through the shell; before is shell text put in
-    // front of it (a umask, or "cat FILE |" to read a pipe). Its stdout and
-    // stderr land in a directory of their own, so dir holds only what the
-    // command wrote.
-    RunResult run(const std::string& args, const std::string& before = "") {
-        const std::string outFile = logs.file("stdout"), errFile = logs.file("stderr");
-        const std::string cmd =
-            before + " '" + TROVEK_CONVERT + "' " + args + " >'" + outFile + "' 2>'" + errFile + "'";
-        const int status = std::system(cmd.c_str());
-        return RunResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(outFile), readFile(errFile)};
+    // Runs script through the shell, with $TROVEK the command, $OUT and $ERR
+    // files for what it prints and $RC a file for its exit status, all in a
+    // directory of their own (so dir holds only what the command wrote); the
+    // result holds those files' contents, an exit status of -1 when none was
+    // written and 128 + N for death by signal N, as the shell gives it.
+    RunResult script(const std::string& text) {
+        const std::string outFile = logs.file("stdout"), errFile = logs.file("stderr"), rcFile = logs.file("rc");
+        std::filesystem::remove(rcFile);
+        const std::string cmd = "TROVEK=" + quoted(TROVEK_CONVERT) + " OUT=" + quoted(outFile) +
+                                " ERR=" + quoted(errFile) + " RC=" + quoted(rcFile) + "\n" + text;
+        std::system(cmd.c_str());
+        const std::string rc = readFile(rcFile);
+        return RunResult{rc.empty() ? -1 : std::atoi(rc.c_str()), readFile(outFile), readFile(errFile)};
+    }
+    // Runs the command with args; before is shell text put in front of it (a
+    // umask, or "cat FILE |" to read a pipe), redirect how stdout goes to $OUT.
+    RunResult run(const std::string& args, const std::string& before = "", const char* redirect = ">") {
+        return script(before + " \"$TROVEK\" " + args + " " + redirect + "\"$OUT\" 2>\"$ERR\"; echo $? >\"$RC\"");
     }
     std::string quoted(const std::string& p) { return "'" + p + "'"; }
 
+    // What an ordinary save of in gives: the design, and the summary line up
+    // to the output's name.
+    std::pair<std::string, std::string> savedToAFile(const std::string& in) {
+        TempDir elsewhere;
+        const RunResult r = run(quoted(in) + " " + quoted(elsewhere.file("o.json")));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return {readFile(elsewhere.file("o.json")), r.out.substr(0, r.out.find(" -> ") + 4)};
+    }
+
     TempDir dir, logs;
 };
+
+// A design of 400 points, more than the save writes at once.
+std::string longDesignInput() {
+    std::vector<Record> records;
+    for (int i = 0; i < 400; ++i) records.push_back(plain(i * 7 % 3000, i % 2 * 40));
+    return encode(records);
+}
+
+bool isOneJsonObject(const std::string& text) {
+    fuzzjson::Document doc;
+    std::string error;
+    return fuzzjson::parse(text, &doc, &error) && doc[0].kind == fuzzjson::Kind::object;
+}
+
+ino_t inodeOf(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
 
 // The names in a directory.
 std::set<std::string> namesIn(const std::string& path) {
@@ -287,16 +327,158 @@ TEST_F(Cli, ASymbolicLinkIsWrittenThroughToItsTarget) {
 
 TEST_F(Cli, ADeviceIsWrittenIntoNotReplaced) {
     const std::string in = dir.write("in.cnd", encode({plain(0, 0), plain(6, 6)}));
-    // A node of the null device of our own (making one needs root).
-    const std::string null = dir.file("null");
-    if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "cannot make a device node";
-    const RunResult r = run(quoted(in) + " " + quoted(null));
+    // A node of the null device of our own (making one needs root), and the system's.
+    const bool haveOwn = mknod(dir.file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    for (const std::string& null : {dir.file("null"), std::string("/dev/null")}) {
+        SCOPED_TRACE(null);
+        if (null != "/dev/null" && !haveOwn) continue;
+        const std::set<std::string> devices = namesIn("/dev");
+        const RunResult r = run(quoted(in) + " " + quoted(null));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, in + ": 1 segments, 2 points -> " + null + "\n");
+        EXPECT_EQ(r.err, "");
+        struct stat st;
+        ASSERT_EQ(stat(null.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+        EXPECT_EQ(st.st_rdev, makedev(1, 3));
+        EXPECT_EQ(namesIn("/dev"), devices);
+    }
+    EXPECT_EQ(namesIn(dir.path()), haveOwn ? (std::set<std::string>{"in.cnd", "null"}) : (std::set<std::string>{"in.cnd"}));
+}
+
+TEST_F(Cli, ADescriptorNamedAsOutputIsWrittenIntoItsPipe) {
+    const std::string in = dir.write("in.cnd", longDesignInput());
+    const auto [design, summary] = savedToAFile(in);
+    ASSERT_TRUE(isOneJsonObject(design)) << design;
+    std::filesystem::create_symlink("/dev/stdout", dir.file("link.json"));
+    struct Case {
+        const char* name;
+        std::string output;
+        int fd;  // the descriptor that is the pipe's write end
+    } cases[] = {
+        {"/dev/stdout", "/dev/stdout", 1},
+        {"a link to /dev/stdout", dir.file("link.json"), 1},
+        {"/dev/fd/N", "/dev/fd/3", 3},
+        {"/proc/self/fd/N", "/proc/self/fd/3", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The pipe's reader keeps what comes through; the other streams go to files.
+        const std::string piped = c.fd == 1 ? logs.file("stdout") : logs.file("piped");
+        const char* redirects = c.fd == 1 ? " 2>\"$ERR\"" : " 3>&1 >\"$OUT\" 2>\"$ERR\"";
+        const RunResult r = script("{ \"$TROVEK\" " + quoted(in) + " " + quoted(c.output) + redirects +
+                                   "; echo $? >\"$RC\"; } | cat >" + quoted(piped));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const std::string got = readFile(piped);
+        EXPECT_TRUE(isOneJsonObject(got)) << got;
+        EXPECT_EQ(got, design);
+        // A design on stdout is all that stdout holds.
+        EXPECT_EQ(c.fd == 1 ? r.err : r.out, summary + c.output + "\n");
+        if (c.fd != 1) {
+            EXPECT_EQ(r.err, "");
+        }
+        EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"in.cnd", "link.json"}));
+        EXPECT_EQ(std::filesystem::read_symlink(dir.file("link.json")).string(), "/dev/stdout");
+    }
+}
+
+TEST_F(Cli, AFileOnStdoutIsWrittenAsTheShellOpenedIt) {
+    const std::string in = dir.write("in.cnd", longDesignInput());
+    const auto [design, summary] = savedToAFile(in);
+    struct Case {
+        const char* redirect;
+        std::string before, after;  // what the file holds before and after
+    } cases[] = {
+        {">", std::string(2 * design.size(), 'x'), design},  // truncated, not replaced
+        {">>", "old\n", "old\n" + design},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.redirect);
+        const std::string file = logs.write("stdout", c.before);
+        const ino_t inode = inodeOf(file);
+        const RunResult r = run(quoted(in) + " /dev/stdout", "", c.redirect);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, c.after);
+        EXPECT_EQ(r.err, summary + "/dev/stdout\n");
+        EXPECT_EQ(inodeOf(file), inode);
+        EXPECT_EQ(namesIn(logs.path()), (std::set<std::string>{"stdout", "stderr", "rc"}));
+        EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"in.cnd"}));
+    }
+}
+
+TEST_F(Cli, ANamedFifoIsWrittenInto) {
+    const std::string in = dir.write("in.cnd", longDesignInput());
+    const auto [design, summary] = savedToAFile(in);
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0) << std::strerror(errno);
+    // The reader gives up after a while, should the command never open the FIFO.
+    const RunResult r = script("timeout 60 cat " + quoted(fifo) + " >" + quoted(logs.file("got")) + " & \"$TROVEK\" " +
+                               quoted(in) + " " + quoted(fifo) + " >\"$OUT\" 2>\"$ERR\"; echo $? >\"$RC\"; wait");
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, in + ": 1 segments, 2 points -> " + null + "\n");
+    EXPECT_EQ(r.out, summary + fifo + "\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readFile(logs.file("got")), design);
     struct stat st;
-    ASSERT_EQ(stat(null.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISCHR(st.st_mode));
-    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"in.cnd", "null"}));
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"in.cnd", "fifo"}));
+}
+
+// Gives SIGINT, SIGTERM and SIGHUP their default actions while it lives, so
+// that the commands the tests start do not inherit a signal ignored.
+class DefaultEndingSignals {
+public:
+    DefaultEndingSignals() {
+        for (int k = 0; k < 3; ++k) setAction(kSignals[k], SIG_DFL, &before_[k]);
+    }
+    ~DefaultEndingSignals() {
+        for (int k = 0; k < 3; ++k) sigaction(kSignals[k], &before_[k], nullptr);
+    }
+
+private:
+    static void setAction(int s, void (*action)(int), struct sigaction* before) {
+        struct sigaction sa {};
+        sa.sa_handler = action;
+        sigemptyset(&sa.sa_mask);
+        sigaction(s, &sa, before);
+    }
+    static constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction before_[3];
+};
+
+TEST_F(Cli, ASignalDuringTheSaveRemovesItsTemporary) {
+    if (std::system("strace -f -o /dev/null true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is missing or cannot trace here; it sends the signal mid-save";
+    const std::string in = dir.write("in.cnd", longDesignInput());
+    const auto [design, summary] = savedToAFile(in);
+    struct Case {
+        const char* name;
+        const char* signal;
+        const char* before;  // shell text before the command
+        int exitCode;
+    } cases[] = {
+        {"SIGTERM", "SIGTERM", "", 128 + SIGTERM},
+        {"SIGINT", "SIGINT", "", 128 + SIGINT},
+        {"SIGHUP", "SIGHUP", "", 128 + SIGHUP},
+        {"SIGHUP ignored, as under nohup", "SIGHUP", "trap '' HUP;", 0},
+    };
+    DefaultEndingSignals defaults;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = dir.write("out.json", "old");
+        // strace raises the signal as the command's first write, the save's first
+        // to its temporary, begins. LeakSanitizer cannot check a traced process.
+        // The shell's report of the signal goes to its own stderr, /dev/null.
+        const RunResult r = script(std::string("{ ") + c.before +
+                                   " (ASAN_OPTIONS=detect_leaks=0 exec strace -f -o /dev/null -e inject=write:signal=" +
+                                   c.signal + ":when=1 \"$TROVEK\" " + quoted(in) + " " + quoted(out) +
+                                   " >\"$OUT\" 2>\"$ERR\"); echo $? >\"$RC\"; } 2>/dev/null");
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.out, c.exitCode == 0 ? summary + out + "\n" : "");
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(readFile(out), c.exitCode == 0 ? design : "old");
+        EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"in.cnd", "out.json"}));
+    }
 }
 
 TEST_F(Cli, AnExistingOutputKeepsItsPermissions) {

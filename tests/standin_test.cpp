@@ -3,6 +3,12 @@
 // savzix writes. A wrong stand-in would make every other test lie.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#  include <fcntl.h>
+#  include <signal.h>
+#  include <unistd.h>
+#endif
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -660,5 +666,103 @@ TEST_F(Standin, FailedSaveLeavesNoFile) {
     }
     EXPECT_EQ(savzix(nullptr, &h, 0, 0, 1), 1);
 }
+
+#if !defined(_WIN32)
+TEST_F(Standin, NamesOfOpenDescriptorsAreKnownAsTextAndThroughLinks) {
+    TempDir dir;
+    std::filesystem::create_symlink("/dev/stdout", dir.file("out"));
+    std::filesystem::create_symlink("out", dir.file("chain"));
+    std::filesystem::create_symlink("/dev/fd/7", dir.file("seven"));
+    std::filesystem::create_symlink("loop", dir.file("loop"));
+    dir.write("plain.json", "");
+    const std::string ours = "/proc/" + std::to_string(getpid()) + "/fd/4";
+    struct Case {
+        std::string path;
+        int expected;
+    } cases[] = {
+        {"/dev/stdin", 0}, {"/dev/stdout", 1}, {"/dev/stderr", 2},
+        {"/dev/fd/7", 7}, {"/proc/self/fd/12", 12}, {"/proc/thread-self/fd/3", 3}, {ours, 4},
+        {"//dev/./fd//5", 5},               // spelt with empty and "." parts
+        {dir.file("out"), 1}, {dir.file("chain"), 1}, {dir.file("seven"), 7},  // through links
+        {"/dev/fd/05", -1}, {"/dev/fd/5x", -1}, {"/dev/fd/", -1}, {"/dev/fd/-1", -1},  // no such names
+        {"/proc/1/fd/1", getpid() == 1 ? 1 : -1},  // another process's descriptor
+        {"dev/stdout", -1}, {"/dev/stdout/x", -1}, {"/dev/null", -1},
+        {dir.file("plain.json"), -1}, {dir.file("missing"), -1}, {dir.file("loop"), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(standin::namedDescriptor(c.path.c_str()), c.expected);
+    }
+    EXPECT_EQ(standin::namedDescriptor(nullptr), -1);
+}
+
+TEST_F(Standin, SavzixWritesThroughANamedDescriptorAsItWasOpened) {
+    TempDir dir;
+    ZixHeader h;
+    buildDesign(h);
+    const std::string file = dir.file("f.json");
+    const int closed = open(file.c_str(), O_WRONLY | O_CREAT, 0644);
+    close(closed);
+    struct Case {
+        const char* name;
+        int flags;  // how the file is opened, -1 for a descriptor closed again
+        std::string before, after;
+        int errnum;
+    } cases[] = {
+        {"appending", O_WRONLY | O_APPEND, "old", std::string("old") + kDesignJson, 0},
+        {"at its offset", O_RDWR, std::string(8000, 'x'), std::string(kDesignJson) + std::string(8000, 'x').substr(
+                                                               sizeof kDesignJson - 1), 0},
+        {"read only", O_RDONLY, "old", "old", EBADF},
+        {"closed", -1, "old", "old", EBADF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("f.json", c.before);
+        const int fd = c.flags < 0 ? closed : open(file.c_str(), c.flags);
+        ASSERT_GE(fd, 0);
+        std::string path = "/dev/fd/" + std::to_string(fd);
+        EXPECT_EQ(savzix(path.data(), &h, 0, 2, 1), c.errnum == 0 ? 0 : 1);
+        EXPECT_EQ(standin::lastSaveErrno(), c.errnum);
+        EXPECT_EQ(readFile(file), c.after);
+        EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"f.json"}));
+        if (c.flags >= 0) {
+            EXPECT_EQ(fcntl(fd, F_GETFD), 0) << "the descriptor stays open";
+            close(fd);
+        }
+    }
+}
+
+// A host's dispositions of the three signals a save catches.
+void noteSignal(int) {}
+
+TEST_F(Standin, SavzixLeavesTheProcesssSignalDispositionsAsTheyWere) {
+    TempDir dir;
+    ZixHeader h;
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction before[3];
+    for (int k = 0; k < 3; ++k) sigaction(signals[k], nullptr, &before[k]);
+    // Each signal default, ignored or handled by the host, in turn.
+    void (*const actions[])(int) = {SIG_DFL, SIG_IGN, noteSignal};
+    for (auto* action : actions) {
+        for (int k = 0; k < 3; ++k) {
+            struct sigaction sa {};
+            sa.sa_handler = action;
+            sigemptyset(&sa.sa_mask);
+            ASSERT_EQ(sigaction(signals[k], &sa, nullptr), 0);
+        }
+        for (const std::string& target : {dir.file("out.json"), dir.file("nosuch/out.json")}) {
+            SCOPED_TRACE(target);
+            std::string path = target;
+            savzix(path.data(), &h, 0, 0, 1);
+            for (int k = 0; k < 3; ++k) {
+                struct sigaction now;
+                ASSERT_EQ(sigaction(signals[k], nullptr, &now), 0);
+                EXPECT_EQ(now.sa_handler, action) << signals[k];
+            }
+        }
+    }
+    for (int k = 0; k < 3; ++k) sigaction(signals[k], &before[k], nullptr);
+}
+#endif
 
 }  // namespace

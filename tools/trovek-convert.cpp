@@ -41,14 +41,19 @@ const char kUsage[] =
     "\"trovek-design\", version 1): the header, then every segment with its\n"
     "settings and points. An existing OUTPUT is replaced whole and keeps its\n"
     "permissions; a symbolic link is followed to the file it names; a failed\n"
-    "save leaves OUTPUT as it was.\n"
+    "save, or one ended by SIGINT, SIGTERM or SIGHUP, leaves OUTPUT as it was.\n"
+    "An OUTPUT that names an open descriptor (/dev/stdout, /dev/fd/N,\n"
+    "/proc/self/fd/N) is written through it as the shell opened it (a file\n"
+    "after > from its start, after >> at its end); a pipe, FIFO, terminal or\n"
+    "device (/dev/null) is written into. Neither is replaced, and a failed\n"
+    "save may leave part of the design there.\n"
     "\n"
     "  --settings FILE  hand the first 1347 bytes of FILE to the library as the\n"
     "                   host's settings record (default: 1347 zero bytes); a\n"
     "                   file of another size is used with a warning\n"
     "  --help           show this text\n"
     "\n"
-    "On success one line goes to stdout:\n"
+    "On success one line goes to stdout (stderr when OUTPUT names stdout):\n"
     "  INPUT: N segments, P points -> OUTPUT (or \"no output\")\n"
     "Each error the library reports goes to stderr as\n"
     "  trovek-convert: error CODE: TEXT\n"
@@ -193,11 +198,15 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "trovek-convert: conversion failed (result %d)\n", result);
         return 1;
     }
+    // A design on stdout is all that stdout holds.
+    const bool designOnStdout = paths.size() > 1 && standin::namedDescriptor(output.c_str()) == 1;
+    std::FILE* summary = designOnStdout ? stderr : stdout;
     const int segments = getVMSegmentCount();
-    std::printf("%s: %d segments, %lld points -> %s\n", paths[0].c_str(), segments, standin::pointTotal(segments),
-                paths.size() > 1 ? paths[1].c_str() : "no output");
-    if (std::fflush(stdout) == 0) return 0;
-    std::fprintf(stderr, "trovek-convert: cannot write to stdout: %s\n", std::strerror(errno));
+    std::fprintf(summary, "%s: %d segments, %lld points -> %s\n", paths[0].c_str(), segments,
+                 standin::pointTotal(segments), paths.size() > 1 ? paths[1].c_str() : "no output");
+    if (std::fflush(summary) == 0) return 0;
+    std::fprintf(stderr, "trovek-convert: cannot write to %s: %s\n", designOnStdout ? "stderr" : "stdout",
+                 std::strerror(errno));
     return 1;
 }
 
