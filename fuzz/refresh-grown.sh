@@ -35,4 +35,4 @@ cp fuzz/corpus/* "$work/merged/"
   { cat "$work/merge.log" >&2; exit 1; }
 for f in fuzz/corpus/*; do rm -f "$work/merged/$(basename "$f")"; done
 rm -rf fuzz/grown && mkdir fuzz/grown && cp "$work"/merged/* fuzz/grown/
-echo "refresh-grown: fuzz/grown holds $(ls fuzz/grown | wc -l) inputs, $(du -sk fuzz/grown | cut -f1) KB"
+echo "refresh-grown: fuzz/grown holds $(ls fuzz/grown | wc -l) inputs, $(du -sk --apparent-size fuzz/grown | cut -f1) KB"
