@@ -486,9 +486,10 @@ TEST_F(Patterns, ACopyBeyondTheFloatRangeEndsThePlacement) {
         standin::clearCalls();
         // Three points, scale 2, turned by a half: (x, y) goes to (50 - 2x, 50 - 2y).
         EXPECT_EQ(feed({plain(50, 50), corner(50, 70), pat(40, 50)}), c.code);
-        EXPECT_EQ(standin::callsNamed("error").size(), c.code == 0 ? 0u : 1u);
+        const auto errors = standin::callsNamed("error");
+        ASSERT_EQ(errors.size(), c.code == 0 ? 0u : 1u);
         if (c.code != 0) {
-            EXPECT_EQ(standin::callsNamed("error")[0].ints, (std::vector<long long>{2005, 50, 5, 100000, 0}));
+            EXPECT_EQ(errors[0].ints, (std::vector<long long>{2005, 50, 5, 100000, 0}));
         }
         // The anchor stays; the copies fill slots 4 on, and a segment opens above them.
         const int copies = c.code == 0 ? 2 : 1;
