@@ -174,8 +174,8 @@ std::int32_t placeCopies(CndPatternState* pattern, std::int32_t* pointCount) {
         if (openSegment() + 1 >= kSegmentLimit || *pointCount + k >= kPointLimit) break;
         if (!copySegment(src, k, pointCount, mapping)) {
             noteBeyondFloatRange();
-            stepBack();
-            return kBeyondFloatRange;
+            copies = kBeyondFloatRange;
+            break;
         }
         ++copies;
     }
